@@ -1,0 +1,14 @@
+# One interface target carries the warning, floating-point and sanitizer flags
+# that every Blendcraft target links.
+add_library(blendcraft_flags INTERFACE)
+target_compile_options(blendcraft_flags INTERFACE
+  -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor
+  -ffp-contract=off -fno-fast-math)
+if(BLENDCRAFT_WERROR)
+  target_compile_options(blendcraft_flags INTERFACE -Werror)
+endif()
+if(BLENDCRAFT_SANITIZE)
+  target_compile_options(blendcraft_flags INTERFACE
+    -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  target_link_options(blendcraft_flags INTERFACE -fsanitize=address,undefined)
+endif()

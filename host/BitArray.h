@@ -1,0 +1,29 @@
+// BitArray: the host's bit set. Reading a bit beyond the size answers 0.
+#pragma once
+#include <cstdint>
+#include <vector>
+#include "host/HostApi.h"
+
+class HOSTAPI BitArray {
+ public:
+  BitArray() = default;
+  explicit BitArray(int n) { SetSize(n); }
+  // Resizes; with save set the bits that stay keep their values, else all are cleared.
+  void SetSize(int n, int save = 0);
+  int GetSize() const { return size; }
+  void Set(int i);
+  void Set(int i, int b) { if (b) Set(i); else Clear(i); }
+  void Clear(int i);
+  void SetAll();
+  void ClearAll();
+  int operator[](int i) const {
+    return (i >= 0 && i < size) ? static_cast<int>((words[static_cast<std::size_t>(i) >> 6] >> (i & 63)) & 1u) : 0;
+  }
+  int NumberSet() const;
+  bool operator==(const BitArray& b) const { return size == b.size && words == b.words; }
+  const std::uint64_t* Words() const { return words.data(); }
+
+ private:
+  int size = 0;
+  std::vector<std::uint64_t> words;
+};

@@ -1,0 +1,39 @@
+// ClassDesc and the class registry: how the host finds and creates plug-in classes.
+#pragma once
+#include <vector>
+#include "host/HostApi.h"
+#include "host/MaxTypes.h"
+
+class IObjParam;
+
+class HOSTAPI ClassDesc {
+ public:
+  virtual ~ClassDesc();
+  virtual int IsPublic() = 0;
+  // loading is TRUE when the host creates the instance to load a scene into it.
+  virtual void* Create(BOOL loading = FALSE) = 0;
+  virtual int BeginCreate(IObjParam*) { return 0; }
+  virtual int EndCreate(IObjParam*) { return 0; }
+  virtual const char* ClassName() = 0;
+  virtual SClass_ID SuperClassID() = 0;
+  virtual Class_ID ClassID() = 0;
+  virtual const char* Category() = 0;
+  virtual BOOL OkToCreate(IObjParam*) { return TRUE; }
+  virtual BOOL HasClassParams() { return FALSE; }
+  virtual void EditClassParams(void*) {}
+  virtual void ResetClassParams(BOOL = FALSE) {}
+  virtual int NumActionTables() { return 0; }
+  virtual void* GetActionTable(int) { return nullptr; }
+  virtual int NumParamBlockDescs() { return 0; }
+  virtual void* GetParamBlockDesc(int) { return nullptr; }
+};
+
+// The registry of classes the host knows. The host's own classes (parameter
+// blocks, key controllers, triangle-mesh objects) are registered when the host
+// library loads; plug-ins and the host program add theirs.
+HOSTAPI void RegisterClassDesc(ClassDesc* cd);
+HOSTAPI void UnregisterClassDesc(ClassDesc* cd);
+HOSTAPI ClassDesc* FindClassDesc(SClass_ID sid, const Class_ID& cid);
+HOSTAPI std::vector<ClassDesc*> RegisteredClasses();
+// A new instance of the class, or null when no such class is registered.
+HOSTAPI void* CreateInstance(SClass_ID superID, Class_ID classID);

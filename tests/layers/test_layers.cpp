@@ -1,0 +1,103 @@
+// The layers of the project depend one way: host/ on the standard library only,
+// the kernel on nothing, the module on host/ and itself, the host program on the
+// host interface seam and host/. These tests read every source file's includes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Include {
+  std::string file;
+  int line;
+  std::string name;
+  bool angled;
+};
+
+std::vector<Include> IncludesUnder(const std::string& folder) {
+  std::vector<Include> found;
+  fs::path root = fs::path(BLENDCRAFT_SOURCE_DIR) / folder;
+  if (!fs::exists(root)) return found;
+  static const std::regex directive(R"(^\s*#\s*include\s*([<"])([^>"]+)[>"])");
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    auto ext = entry.path().extension();
+    if (ext != ".h" && ext != ".cpp") continue;
+    std::ifstream in(entry.path());
+    std::string text;
+    int line = 0;
+    while (std::getline(in, text)) {
+      ++line;
+      std::smatch m;
+      if (std::regex_search(text, m, directive))
+        found.push_back({fs::relative(entry.path(), BLENDCRAFT_SOURCE_DIR).string(), line, m[2], m[1] == "<"});
+    }
+  }
+  return found;
+}
+
+bool StartsWithAny(const std::string& s, const std::vector<std::string>& prefixes) {
+  for (const auto& p : prefixes)
+    if (s.rfind(p, 0) == 0) return true;
+  return false;
+}
+
+// Angled includes a layer that may use only the standard library may name: the
+// C++ headers have no extension; the C ones allowed are compiler intrinsics.
+bool IsStandardHeader(const std::string& name) {
+  static const std::set<std::string> intrinsics = {"immintrin.h", "x86intrin.h", "cpuid.h", "emmintrin.h"};
+  return name.find('.') == std::string::npos ? name.find('/') == std::string::npos : intrinsics.count(name) > 0;
+}
+
+struct LayerRule {
+  const char* folder;
+  std::vector<std::string> allowedQuoted;
+  bool standardOnly;  // angled includes restricted to the standard library
+};
+
+const std::vector<std::string> kModuleFolders = {"host/",  "plugin/", "model/", "eval/",
+                                                 "keys/",  "files/",  "panels/", "resources/"};
+
+std::vector<LayerRule> Rules() {
+  return {
+      {"host", {"host/"}, true},
+      {"eval/kernel", {"eval/kernel/"}, true},
+      {"plugin", kModuleFolders, true},
+      {"model", kModuleFolders, true},
+      {"eval", kModuleFolders, true},
+      {"keys", kModuleFolders, true},
+      {"files", kModuleFolders, true},
+      {"panels", kModuleFolders, true},
+      {"resources", kModuleFolders, true},
+      {"app", {"host/", "app/", "plugin/HostInterface.h"}, false},
+  };
+}
+
+}  // namespace
+
+TEST(Layers, IncludesPointDownOnly) {
+  for (const auto& rule : Rules()) {
+    for (const auto& inc : IncludesUnder(rule.folder)) {
+      // The kernel is its own layer below the rest of eval/.
+      if (std::string(rule.folder) == "eval" && inc.file.rfind("eval/kernel/", 0) == 0) continue;
+      if (inc.angled) {
+        if (rule.standardOnly) {
+          EXPECT_TRUE(IsStandardHeader(inc.name)) << inc.file << ":" << inc.line << " includes <" << inc.name << ">";
+        }
+      } else {
+        std::vector<std::string> allowed = rule.allowedQuoted;
+        if (std::string(rule.folder) != "eval/kernel" && std::string(rule.folder) != "host" &&
+            std::string(rule.folder) != "app")
+          allowed.push_back("eval/kernel/");
+        EXPECT_TRUE(StartsWithAny(inc.name, allowed))
+            << inc.file << ":" << inc.line << " includes \"" << inc.name << "\"";
+      }
+    }
+  }
+}

@@ -30,10 +30,22 @@ class HOSTAPI ClassDesc {
 
 // The registry of classes the host knows. The host's own classes (parameter
 // blocks, key controllers, triangle-mesh objects) are registered when the host
-// library loads; plug-ins and the host program add theirs.
+// library loads; plug-ins and the host program add theirs. When two descriptors
+// name the same class, the one registered last is found.
 HOSTAPI void RegisterClassDesc(ClassDesc* cd);
 HOSTAPI void UnregisterClassDesc(ClassDesc* cd);
 HOSTAPI ClassDesc* FindClassDesc(SClass_ID sid, const Class_ID& cid);
 HOSTAPI std::vector<ClassDesc*> RegisteredClasses();
 // A new instance of the class, or null when no such class is registered.
+// Create answers the object as a pointer to the class's Animatable base chain
+// (single inheritance), so the host may treat it as a ReferenceTarget.
 HOSTAPI void* CreateInstance(SClass_ID superID, Class_ID classID);
+
+// Registers a host class at library load: a static BuiltinClass beside the
+// class's descriptor, e.g. `static BuiltinClass registered(&triObjDesc);`.
+// The descriptor must be constructed before the registrar (define it first in
+// the same file).
+class HOSTAPI BuiltinClass {
+ public:
+  explicit BuiltinClass(ClassDesc* cd) { RegisterClassDesc(cd); }
+};

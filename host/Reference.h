@@ -6,6 +6,7 @@
 // undo, and deletes a target when its last holder lets go (unless an undo record
 // still keeps it for restoring).
 #pragma once
+#include <cstdint>
 #include <vector>
 #include "host/CStr.h"
 #include "host/HostApi.h"
@@ -43,6 +44,8 @@ class HOSTAPI Animatable {
 
 class HOSTAPI ReferenceMaker : public Animatable {
  public:
+  ReferenceMaker();
+  // Releases whatever the maker still holds, so no target keeps a dangling holder.
   ~ReferenceMaker() override;
   virtual int NumRefs() { return 0; }
   virtual RefTargetHandle GetReference(int) { return nullptr; }
@@ -65,12 +68,25 @@ class HOSTAPI ReferenceMaker : public Animatable {
   // Releases every reference this maker holds; called before a maker goes away.
   void DeleteMe();
   virtual BOOL IsRefTarget() { return FALSE; }
+  // A number given to each maker at construction and never reused: with
+  // IsLiveMaker it tells whether a remembered pointer still names that maker.
+  std::uint64_t Serial() const { return serial; }
+
+ private:
+  friend class ReferenceTarget;
+  std::uint64_t serial;
+  // The targets whose dependent lists name this maker, one entry per slot.
+  std::vector<ReferenceTarget*> held;
 };
+
+// Whether m is a maker that exists now and is the one that had this serial.
+HOSTAPI bool IsLiveMaker(const ReferenceMaker* m, std::uint64_t serial);
 
 class RemapDir;
 
 class HOSTAPI ReferenceTarget : public ReferenceMaker {
  public:
+  // Clears the slots of any maker still holding this target.
   ~ReferenceTarget() override;
   BOOL IsRefTarget() override { return TRUE; }
   // Sends message to every dependent whose super class matches sclass (NOTIFY_ALL
@@ -95,12 +111,20 @@ class HOSTAPI ReferenceTarget : public ReferenceMaker {
   void RemoveDependent(ReferenceMaker* m);
   void Pin() { ++pins; }
   void Unpin();
-  // Deletes the target when nothing holds or pins it; answers whether it did.
+  // Deletes the target when nothing holds or pins it and something held it once;
+  // answers whether it did. A target in the middle of notifying or handing over
+  // its holders is deleted when that ends.
   bool MaybeAutoDelete();
 
  private:
+  friend class ReferenceMaker;
+  friend class BusyTarget;
   std::vector<ReferenceMaker*> dependents;
   int pins = 0;
+  int busy = 0;
+  // Set by the first holder; a target nobody has held yet belongs to its creator.
+  bool everHeld = false;
+  bool dying = false;
 };
 
 // Maps originals to their clones while a graph is copied, so shared targets are

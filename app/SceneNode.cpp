@@ -1,0 +1,91 @@
+// SceneNode: its references, change messages and persistence; the evaluation of
+// its stack is in StackEvaluation.cpp.
+#include "app/SceneNode.h"
+
+#include "host/SceneIO.h"
+
+namespace {
+constexpr USHORT kNodeNameChunk = 0x0100;
+}
+
+SceneNode::SceneNode() { refs.Append(); }
+
+SceneNode::~SceneNode() {
+  FreeCache();
+  DeleteAllRefsFromMe();
+}
+
+Object* SceneNode::GetObjectRef() { return dynamic_cast<Object*>(refs.Get(0)); }
+
+void SceneNode::SetObjectRef(Object* obj) { ReplaceReference(0, obj); }
+
+Modifier* SceneNode::GetModifier(int i) const {
+  return i >= 0 ? dynamic_cast<Modifier*>(refs.Get(i + 1)) : nullptr;
+}
+
+Modifier* SceneNode::TopModifier() const { return GetModifier(NumModifiers() - 1); }
+
+void SceneNode::AddModifier(Modifier* mod) {
+  if (!mod) return;
+  refs.Append();
+  MakeRefByID(FOREVER, refs.Size() - 1, mod);
+}
+
+void SceneNode::RemoveModifier(int i) {
+  if (i < 0 || i >= NumModifiers()) return;
+  // The result may hold objects the modifier made; it goes first.
+  FreeCache();
+  DeleteReference(i + 1);
+  refs.Erase(i + 1);
+  if (static_cast<std::size_t>(i) < contexts.size()) contexts.erase(contexts.begin() + i);
+}
+
+void SceneNode::SetReference(int i, RefTargetHandle rtarg) {
+  refs.Set(i, rtarg);
+  Invalidate();
+}
+
+void SceneNode::Invalidate() {
+  cache.valid = false;
+  if (evaluating) changedWhileEvaluating = true;
+}
+
+RefResult SceneNode::NotifyRefChanged(Interval, RefTargetHandle hTarget, PartID&, RefMessage message) {
+  switch (message) {
+    case REFMSG_CHANGE:
+      Invalidate();
+      break;
+    case REFMSG_TARGET_DELETED:
+      for (int i = 0; i < refs.Size(); ++i)
+        if (refs.Get(i) == hTarget) refs.Set(i, nullptr);
+      Invalidate();
+      break;
+    default:
+      break;
+  }
+  return REF_SUCCEED;
+}
+
+IOResult SceneNode::Save(ISave* isave) {
+  isave->BeginChunk(kNodeNameChunk);
+  IOResult res = isave->WriteCString(name.c_str());
+  isave->EndChunk();
+  return res;
+}
+
+IOResult SceneNode::Load(ILoad* iload) {
+  // The references are restored before Load: refuse slots of the wrong kind.
+  if (refs.Get(0) && !GetObjectRef()) return IO_ERROR;
+  for (int i = 0; i < NumModifiers(); ++i)
+    if (refs.Get(i + 1) && !GetModifier(i)) return IO_ERROR;
+  IOResult res;
+  while ((res = iload->OpenChunk()) == IO_OK) {
+    if (iload->CurChunkID() == kNodeNameChunk) {
+      char* text = nullptr;
+      if (iload->ReadCStringChunk(&text) != IO_OK || !text) return IO_ERROR;
+      name = text;
+    }
+    if (iload->CloseChunk() != IO_OK) return IO_ERROR;
+  }
+  return res == IO_END ? IO_OK : res;
+}

@@ -1,0 +1,110 @@
+// BuildTargetShape: a channel's shape at a time, each vertex's point on the
+// Bezier path from the input vertex through a window of up to three targets.
+#include <algorithm>
+#include <cmath>
+
+#include "eval/ConvertToTriMesh.h"
+#include "eval/TargetShape.h"
+#include "eval/kernel/ProgressionKernel.h"
+#include "model/MorphChannelMod.h"
+
+namespace {
+
+// A converted object and whether this call must delete it.
+struct Converted {
+  TriObject* tri = nullptr;
+  int temporary = 0;
+
+  void Release() {
+    if (temporary && tri) tri->DeleteThis();
+    tri = nullptr;
+    temporary = 0;
+  }
+};
+
+Converted Convert(RefTargetHandle target, TimeValue t) {
+  Converted c;
+  c.tri = ConvertToTriMesh(dynamic_cast<Object*>(target), t, c.temporary);
+  return c;
+}
+
+const float* Floats(const Mesh& m) { return m.verts.empty() ? nullptr : &m.verts[0].x; }
+
+}  // namespace
+
+TargetShape* MorphChannelMod::BuildTargetShape(int c, TimeValue t, Object* input) {
+  ChannelState& ch = channels[c];
+  Converted in;
+  in.tri = ConvertToTriMesh(input, t, in.temporary);
+  // An input that is no mesh gives an empty shape rather than no shape.
+  const Mesh noMesh;
+  const Mesh& inMesh = in.tri ? in.tri->GetMesh() : noMesh;
+  inputVertexCount = inMesh.getNumVerts();
+  delete ch.shape;
+  ch.shape = nullptr;
+
+  TargetShape* shape = nullptr;
+  if (!ch.target[0]) {
+    shape = new TargetShape(inMesh);
+    in.Release();
+    return shape;
+  }
+
+  int n = 0;
+  Interval countValid = FOREVER;
+  channelBlock[c]->GetValue(kChanTargetCount, t, n, countValid);
+  ch.validity = FOREVER;
+  float p = GetProgression(c, t, ch.validity);
+  // The window never reaches past the slots that exist, and a value that is no
+  // number starts at the input.
+  n = std::clamp(n, 0, kMaxTargets);
+  if (!(p >= 0.0f)) p = 0.0f;
+  p = std::min(p, 100.0f * static_cast<float>(n));
+
+  if (n == 1 && p == 100.0f) {
+    // A target that is no mesh leaves the input in its place, as an empty slot does.
+    Converted only = Convert(ch.target[0], t);
+    shape = new TargetShape(only.tri ? only.tri->GetMesh() : inMesh);
+    only.Release();
+    in.Release();
+    return shape;
+  }
+
+  int j = static_cast<int>(std::floor(static_cast<double>(p) / 100.0));
+  int first = j - 1;
+  int last = std::min(first + 3, n);
+  first = std::max(first, 0);
+  int m = last - first;
+
+  float u = static_cast<float>(static_cast<double>(p) / 100.0);
+  int seg = static_cast<int>(std::floor(u));
+  float f = u - static_cast<float>(seg);
+
+  shape = new TargetShape(inMesh);
+  if (m <= 0) {
+    // No target counted: every point stays on its input vertex.
+    in.Release();
+    return shape;
+  }
+
+  Converted window[kProgressionMaxWindow];
+  ProgressionInput pin{};
+  pin.vertexCount = inputVertexCount;
+  pin.base = Floats(inMesh);
+  pin.windowCount = m;
+  for (int i = 0; i < m; ++i) {
+    // Empty slots and targets that are no mesh stand in as the input itself.
+    window[i] = Convert(ch.target[first + i], t);
+    const Mesh& w = window[i].tri ? window[i].tri->GetMesh() : inMesh;
+    pin.windowVertexCount[i] = w.getNumVerts();
+    pin.window[i] = Floats(w);
+  }
+  pin.smoothing = GetSmoothing(c, t, ch.validity);
+  pin.segment = seg - first;
+  pin.fraction = f;
+  InterpolateProgression(pin, &shape->verts[0].x);
+
+  for (int i = 0; i < m; ++i) window[i].Release();
+  in.Release();
+  return shape;
+}

@@ -1,0 +1,80 @@
+// ModifyObject and the modifier's other answers about evaluation: the morphed
+// mesh at a time, with each channel's shape rebuilt only when its cache is stale.
+#include <algorithm>
+
+#include "eval/BlendLane.h"
+#include "eval/TargetShape.h"
+#include "model/MorphChannelMod.h"
+
+namespace {
+
+// The highest selected vertex below count, or -1 when none is.
+int HighestSelected(const BitArray& sel, int count) {
+  int found = -1;
+  int end = std::min(count, sel.GetSize());
+  for (int i = 0; i < end; ++i)
+    if (sel[i]) found = i;
+  return found;
+}
+
+}  // namespace
+
+BOOL MorphChannelMod::ChangeTopology() { return FALSE; }
+Interval MorphChannelMod::LocalValidity(TimeValue t) { return Interval(t, t); }
+ChannelMask MorphChannelMod::ChannelsUsed() { return TOPO_CHANNEL | GEOM_CHANNEL | TEXMAP_CHANNEL; }
+ChannelMask MorphChannelMod::ChannelsChanged() { return GEOM_CHANNEL | TEXMAP_CHANNEL; }
+BOOL MorphChannelMod::DependOnTopology(ModContext&) { return TRUE; }
+Class_ID MorphChannelMod::InputType() { return triObjectClassID; }
+
+void MorphChannelMod::ModifyObject(TimeValue t, ModContext&, ObjectState* os, INode*) {
+  // The host hands a triangle mesh; anything else passes through unmodified.
+  auto* input = os ? dynamic_cast<TriObject*>(os->obj) : nullptr;
+  if (!input) return;
+  outputObject = CreateNewTriObject();
+  inputObject = input;
+  const Mesh& inMesh = input->GetMesh();
+  inputVertexCount = inMesh.getNumVerts();
+  outputObject->GetMesh() = inMesh;
+
+  Interval unused = FOREVER;
+  mainBlock->GetValue(kMainRelative, 0, relative, unused);
+  mainBlock->GetValue(kMainUseOrigin, 0, useOrigin, unused);
+  if (useOrigin) {
+    BitArray sel = inMesh.VertSel();
+    int highest = sel.NumberSet() ? HighestSelected(sel, inputVertexCount) : -1;
+    if (highest < 0) {
+      useOrigin = 0;
+    } else {
+      originVertex = highest;
+      origin = inMesh.getVert(originVertex);
+    }
+  }
+
+  int n = 0;
+  mainBlock->GetValue(kMainNumChannels, t, n, unused);
+  // The channel arrays hold kMaxChannels; a larger stored count uses them all.
+  numChannels = std::clamp(n, 0, kMaxChannels);
+
+  for (int c = 0; c < numChannels; ++c) {
+    ChannelState& ch = channels[c];
+    if (!ch.validity.InInterval(t)) ch.dirty = 1;
+    if (ch.dirty || !ch.shape) ch.shape = BuildTargetShape(c, t, inputObject);
+    vertexMask[c] = ch.shape->sel;
+    if (vertexMask[c].NumberSet() == 0 || !GetSelectedOnly(c)) vertexMask[c].SetAll();
+    ch.dirty = 0;
+  }
+  for (int c = 0; c < numChannels; ++c) weight[c] = GetPercent(c, t);
+
+  // The four lanes in one pass: each vertex is computed exactly as its lane
+  // computes it, and no lane reads what another writes.
+  BlendChannel lanes[kMaxChannels];
+  BlendInput in = GatherBlendInput(*this, lanes);
+  if (in.vertexCount > 0) BlendVertices(in, &outputObject->GetMesh().verts[0].x);
+
+  os->obj = outputObject;
+  delete resultMesh;
+  resultMesh = new Mesh(outputObject->GetMesh());
+  outputObject->UpdateValidity(GEOM_CHAN_NUM, Interval(t, t));
+  outputObject->UnlockObject();
+  RefreshPanel(t);
+}

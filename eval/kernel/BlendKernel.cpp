@@ -1,0 +1,47 @@
+// Checks a blend's input against the contract and runs it on the chosen path.
+#include "eval/kernel/BlendKernel.h"
+#include <climits>
+#include "eval/kernel/KernelPaths.h"
+
+namespace {
+
+// Largest vertex count whose float count 3 * N still fits an int.
+constexpr int kMaxVertices = INT_MAX / 3;
+
+int ChannelIsSound(const BlendChannel& ch) {
+  if (ch.count < 0 || ch.count > kMaxVertices) return 0;
+  if (ch.count > 0 && ch.positions == nullptr) return 0;
+  if (ch.selectionBits < 0) return 0;
+  if (ch.selectionBits > 0 && ch.selection == nullptr) return 0;
+  return 1;
+}
+
+int InputIsSound(const BlendInput& in, const float* out) {
+  if (in.vertexCount < 0 || in.vertexCount > kMaxVertices) return 0;
+  if (in.vertexCount > 0 && (in.base == nullptr || out == nullptr)) return 0;
+  if (in.channelCount < 0 || in.channelCount > kBlendMaxChannels) return 0;
+  if (in.channelCount > 0 && in.channels == nullptr) return 0;
+  for (int c = 0; c < in.channelCount; ++c) {
+    if (!ChannelIsSound(in.channels[c])) return 0;
+  }
+  return 1;
+}
+
+int Run(const BlendInput& in, int lane, float* out, KernelIsa isa) {
+  if (!KernelIsaAvailable(isa) || !InputIsSound(in, out)) return 0;
+  if (KernelIsaResolve(isa) == KernelIsa::Avx2) {
+    BlendAvx2(in, lane, out);
+  } else {
+    BlendSse2(in, lane, out);
+  }
+  return 1;
+}
+
+}  // namespace
+
+int BlendVertices(const BlendInput& in, float* out, KernelIsa isa) { return Run(in, -1, out, isa); }
+
+int BlendLane(const BlendInput& in, int lane, float* out, KernelIsa isa) {
+  if (lane < 0 || lane > 3) return 0;
+  return Run(in, lane, out, isa);
+}

@@ -1,0 +1,40 @@
+// The vertex blend kernel: every output vertex from the input vertex and the
+// channels' target shapes, selections and weights, in relative or absolute mode.
+#pragma once
+#include <cstdint>
+#include "eval/kernel/KernelIsa.h"
+
+// Channels one blend accepts at most.
+constexpr int kBlendMaxChannels = 100;
+
+// One channel as the kernel sees it. Positions are xyz float triples.
+struct BlendChannel {
+  int count;                        // vertices in the target shape, >= 0
+  const float* positions;           // 3 * count floats; may be null when count is 0
+  const std::uint64_t* selection;   // bit v (word v / 64, LSB first) set: the channel may move vertex v
+  int selectionBits;                // bits held by selection, >= 0; bits at or past it count as clear;
+                                    // selection may be null when this is 0
+  float pct;                        // weight in percent, any value (not clamped here)
+};
+
+struct BlendInput {
+  int vertexCount;                  // N >= 0
+  const float* base;                // 3 * N floats: the input vertices; may be null when N is 0
+  int channelCount;                 // 0 .. kBlendMaxChannels
+  const BlendChannel* channels;     // channelCount entries; may be null when channelCount is 0
+  int relative;                     // nonzero: relative mode, else absolute
+  int align;                        // nonzero: shift each shape so its vertex alignVertex lands on origin
+  int alignVertex;                  // k; a channel whose shape lacks vertex k gets no offset
+  float origin[3];                  // O, the input position of vertex k
+};
+
+// Computes all N output vertices, the four lanes at once, into out (3 * N floats,
+// not overlapping any input). Every product, quotient and sum is rounded to float
+// in the channel order of the plain per-vertex form, so any path gives the same bits.
+// Answers 1, or 0 without writing when the input breaks the contract above or the
+// path cannot run here.
+int BlendVertices(const BlendInput& in, float* out, KernelIsa isa = KernelIsa::Best);
+
+// The same for lane 0..3 alone: writes only the vertices v = lane, lane + 4, ...
+// and leaves the others of out untouched. Answers 0 for a lane outside 0..3.
+int BlendLane(const BlendInput& in, int lane, float* out, KernelIsa isa = KernelIsa::Best);

@@ -1,0 +1,51 @@
+// The kernels on AVX2, eight vertices to a group. Built for AVX2 alone and
+// entered only when the processor has it; everything here has internal linkage,
+// so no AVX2 code stands in for code the baseline paths share.
+#include <immintrin.h>
+#include "eval/kernel/BlendBlocks.h"
+#include "eval/kernel/KernelPaths.h"
+#include "eval/kernel/ProgressionSpans.h"
+
+namespace {
+
+// Lane i of vector j of a group holds float 8j + i, a component of vertex (8j + i) / 3.
+alignas(32) const int kVertexBit[3][8] = {{1, 1, 1, 2, 2, 2, 4, 4},
+                                          {4, 8, 8, 8, 16, 16, 16, 32},
+                                          {32, 32, 64, 64, 64, 128, 128, 128}};
+alignas(32) const int kLaneIndex[8] = {0, 1, 2, 3, 4, 5, 6, 7};
+
+struct Avx2 {
+  using F = __m256;
+  static constexpr int W = 8;
+  static F Load(const float* p) { return _mm256_loadu_ps(p); }
+  static void Store(float* p, F x) { _mm256_storeu_ps(p, x); }
+  static F Set1(float x) { return _mm256_set1_ps(x); }
+  static F Zero() { return _mm256_setzero_ps(); }
+  static F Add(F a, F b) { return _mm256_add_ps(a, b); }
+  static F Sub(F a, F b) { return _mm256_sub_ps(a, b); }
+  static F Mul(F a, F b) { return _mm256_mul_ps(a, b); }
+  static F Div(F a, F b) { return _mm256_div_ps(a, b); }
+  static F And(F a, F b) { return _mm256_and_ps(a, b); }
+  static F Select(F mask, F a, F b) { return _mm256_blendv_ps(b, a, mask); }
+  static F CmpLt(F a, F b) { return _mm256_cmp_ps(a, b, _CMP_LT_OQ); }
+  static F CmpEq(F a, F b) { return _mm256_cmp_ps(a, b, _CMP_EQ_OQ); }
+  // All ones in the lanes of vector j whose vertex has its bit set in bits.
+  static F BitMask(unsigned bits, int j) {
+    const __m256i bit = _mm256_load_si256(reinterpret_cast<const __m256i*>(kVertexBit[j]));
+    const __m256i set = _mm256_and_si256(_mm256_set1_epi32(static_cast<int>(bits)), bit);
+    return _mm256_castsi256_ps(_mm256_cmpeq_epi32(set, bit));
+  }
+  // All ones in lanes 0 .. n - 1.
+  static F FirstLanes(int n) {
+    const __m256i index = _mm256_load_si256(reinterpret_cast<const __m256i*>(kLaneIndex));
+    return _mm256_castsi256_ps(_mm256_cmpgt_epi32(_mm256_set1_epi32(n), index));
+  }
+};
+
+}  // namespace
+
+void BlendAvx2(const BlendInput& in, int lane, float* out) { blend_blocks::Blend<Avx2>(in, lane, out); }
+
+void ProgressionAvx2(const ProgressionInput& in, float* out) {
+  progression_spans::Progression<Avx2>(in, out);
+}

@@ -1,0 +1,11 @@
+// The kernels' entry points per instruction set, called once the input is checked.
+#pragma once
+#include "eval/kernel/BlendKernel.h"
+#include "eval/kernel/ProgressionKernel.h"
+
+// lane -1 writes every vertex, 0..3 only that lane's.
+void BlendSse2(const BlendInput& in, int lane, float* out);
+void BlendAvx2(const BlendInput& in, int lane, float* out);
+
+void ProgressionSse2(const ProgressionInput& in, float* out);
+void ProgressionAvx2(const ProgressionInput& in, float* out);

@@ -80,6 +80,13 @@ struct ChannelLink {
   int incoming = 0;  // channel of the file being loaded
 };
 
+// The change notification: tells every dependent of sender (the modifier or one of
+// its blocks) that its result changed, so the host evaluates again.
+void NotifyChange(ReferenceTarget* sender);
+// The view redraw: the host redraws its views at its current time. It goes through
+// the host interface, so it happens only while the modifier's panels are open.
+void RedrawViews();
+
 class MorphChannelMod : public Modifier {
  public:
   MorphChannelMod();
@@ -148,12 +155,10 @@ class MorphChannelMod : public Modifier {
   int GetTargetCount(int c);
   int GetKeySelected(int c);
   void SetKeySelected(int c, int v);
+  // numChannels bounded to the channels that exist (0 to 100), for walking them.
+  int ChannelsInUse() const { return numChannels < 0 ? 0 : (numChannels > kMaxChannels ? kMaxChannels : numChannels); }
   // Gives channel c a fresh block with defaults; names and targets stay.
   void ResetChannel(int c);
-
-  // The change notification every changing operation ends with, and the view redraw.
-  void NotifyChange();
-  void RedrawViews();
 
   // Replaces every channel block of an older stored layout by a current one.
   void UpgradeChannelBlocks();
@@ -254,6 +259,9 @@ class MorphChannelMod : public Modifier {
   ISpinnerControl* materialIdSpinner = nullptr;
 
  private:
-  // A fresh channel block from channelDesc with the defaults set at time 0.
-  IParamBlock* CreateChannelBlock();
+  // Writes a channel block's defaults at time 0.
+  static void SetChannelDefaults(IParamBlock* block);
+  // The block whose change messages stop here, unmarked, while a value that is
+  // not part of the morph result is written to it.
+  IParamBlock* quietBlock = nullptr;
 };

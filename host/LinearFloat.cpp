@@ -1,0 +1,36 @@
+// The linear float controller: straight lines between keys.
+#include "host/ClassDesc.h"
+#include "host/KeyedFloatControl.h"
+
+namespace {
+
+using Keys = std::vector<ILinFloatKey>;
+
+class LinearFloat final : public KeyedFloatControl<ILinFloatKey> {
+ public:
+  Class_ID ClassID() override { return LININTERP_FLOAT_CLASS_ID; }
+  void GetClassName(CStr& s) override { s = "Linear Float"; }
+
+ protected:
+  float Interpolate(const Keys& keys, std::size_t seg, TimeValue t) override {
+    double u = SegmentParameter(keys, seg, t);
+    double v0 = keys[seg].val;
+    return static_cast<float>(v0 + (static_cast<double>(keys[seg + 1].val) - v0) * u);
+  }
+  KeyedFloatControl* NewEmpty() override { return new LinearFloat; }
+};
+
+class LinearFloatClassDesc : public ClassDesc {
+ public:
+  int IsPublic() override { return 0; }
+  void* Create(BOOL) override { return static_cast<Control*>(new LinearFloat); }
+  const char* ClassName() override { return "Linear Float"; }
+  SClass_ID SuperClassID() override { return CTRL_FLOAT_CLASS_ID; }
+  Class_ID ClassID() override { return LININTERP_FLOAT_CLASS_ID; }
+  const char* Category() override { return ""; }
+};
+
+LinearFloatClassDesc linearFloatDesc;
+const bool registered = (RegisterClassDesc(&linearFloatDesc), true);
+
+}  // namespace

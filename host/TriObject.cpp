@@ -1,0 +1,201 @@
+// TriObject: the host's triangle-mesh object, its class descriptor, its copy and
+// its mesh in scene chunks.
+#include <algorithm>
+
+#include "host/ChunkValues.h"
+#include "host/ClassDesc.h"
+#include "host/Object.h"
+
+namespace {
+
+constexpr USHORT kVertsChunk = 0x4000;
+constexpr USHORT kFacesChunk = 0x4010;
+constexpr USHORT kTVertsChunk = 0x4020;
+constexpr USHORT kTVFacesChunk = 0x4030;
+constexpr USHORT kVertSelChunk = 0x4040;
+constexpr USHORT kSelLevelChunk = 0x4050;
+
+// Counts come from the file: storage grows with what is actually read, never
+// ahead of it by more than this.
+constexpr DWORD kReserveCap = 1u << 16;
+
+class TriObjectClassDesc : public ClassDesc {
+ public:
+  int IsPublic() override { return 0; }
+  void* Create(BOOL) override { return static_cast<ReferenceTarget*>(CreateNewTriObject()); }
+  const char* ClassName() override { return "Editable Mesh"; }
+  SClass_ID SuperClassID() override { return GEOMOBJECT_CLASS_ID; }
+  Class_ID ClassID() override { return triObjectClassID; }
+  const char* Category() override { return ""; }
+};
+
+TriObjectClassDesc triObjectDesc;
+BuiltinClass registerTriObject(&triObjectDesc);
+
+void SavePoints(ISave* isave, USHORT id, const std::vector<Point3>& pts) {
+  isave->BeginChunk(id);
+  WriteU32(isave, static_cast<DWORD>(pts.size()));
+  for (const Point3& p : pts) {
+    WriteF32(isave, p.x);
+    WriteF32(isave, p.y);
+    WriteF32(isave, p.z);
+  }
+  isave->EndChunk();
+}
+
+IOResult LoadPoints(ILoad* iload, std::vector<Point3>& pts) {
+  DWORD n = 0;
+  if (ReadU32(iload, n) != IO_OK) return IO_ERROR;
+  std::vector<Point3> read;
+  read.reserve(std::min(n, kReserveCap));
+  for (DWORD i = 0; i < n; ++i) {
+    Point3 p;
+    if (ReadF32(iload, p.x) != IO_OK || ReadF32(iload, p.y) != IO_OK || ReadF32(iload, p.z) != IO_OK)
+      return IO_ERROR;
+    read.push_back(p);
+  }
+  pts = std::move(read);
+  return IO_OK;
+}
+
+// Reads n records of `fields` 32-bit words each, handing each to store.
+template <class T, class Store>
+IOResult LoadRecords(ILoad* iload, std::vector<T>& out, int fields, Store store) {
+  DWORD n = 0;
+  if (ReadU32(iload, n) != IO_OK) return IO_ERROR;
+  std::vector<T> read;
+  read.reserve(std::min(n, kReserveCap));
+  for (DWORD i = 0; i < n; ++i) {
+    DWORD w[5] = {0, 0, 0, 0, 0};
+    for (int k = 0; k < fields; ++k)
+      if (ReadU32(iload, w[k]) != IO_OK) return IO_ERROR;
+    read.push_back(store(w));
+  }
+  out = std::move(read);
+  return IO_OK;
+}
+
+// The words of a selection of `bits` bits, 32 to a word.
+IOResult LoadWords(ILoad* iload, DWORD bits, std::vector<DWORD>& words) {
+  DWORD n = bits / 32 + (bits % 32 ? 1 : 0);
+  words.reserve(std::min(n, kReserveCap));
+  for (DWORD i = 0; i < n; ++i) {
+    DWORD w = 0;
+    if (ReadU32(iload, w) != IO_OK) return IO_ERROR;
+    words.push_back(w);
+  }
+  return IO_OK;
+}
+
+bool IndicesBelow(const DWORD* idx, std::size_t limit) {
+  return idx[0] < limit && idx[1] < limit && idx[2] < limit;
+}
+
+}  // namespace
+
+TriObject* CreateNewTriObject() { return new TriObject; }
+
+RefTargetHandle TriObject::Clone(RemapDir&) {
+  TriObject* copy = CreateNewTriObject();
+  copy->mesh = mesh;
+  for (int c = 0; c < NUM_OBJ_CHANS; ++c) copy->UpdateValidity(c, ChannelValidity(0, c));
+  copy->SetObjectFlags(GetObjectFlags());
+  return copy;
+}
+
+IOResult TriObject::Save(ISave* isave) {
+  SavePoints(isave, kVertsChunk, mesh.verts);
+  isave->BeginChunk(kFacesChunk);
+  WriteU32(isave, static_cast<DWORD>(mesh.faces.size()));
+  for (const Face& f : mesh.faces) {
+    for (DWORD v : f.v) WriteU32(isave, v);
+    WriteU32(isave, f.smGroup);
+    WriteU32(isave, f.flags);
+  }
+  isave->EndChunk();
+  SavePoints(isave, kTVertsChunk, mesh.tVerts);
+  isave->BeginChunk(kTVFacesChunk);
+  WriteU32(isave, static_cast<DWORD>(mesh.tvFace.size()));
+  for (const TVFace& f : mesh.tvFace)
+    for (DWORD t : f.t) WriteU32(isave, t);
+  isave->EndChunk();
+  isave->BeginChunk(kVertSelChunk);
+  int bits = mesh.vertSel.GetSize();
+  WriteU32(isave, static_cast<DWORD>(bits));
+  for (int i = 0; i < bits; i += 32) {
+    DWORD word = 0;
+    for (int k = 0; k < 32 && i + k < bits; ++k)
+      if (mesh.vertSel[i + k]) word |= DWORD{1} << k;
+    WriteU32(isave, word);
+  }
+  isave->EndChunk();
+  isave->BeginChunk(kSelLevelChunk);
+  WriteU32(isave, mesh.selLevel);
+  isave->EndChunk();
+  return IO_OK;
+}
+
+IOResult TriObject::Load(ILoad* iload) {
+  // Everything is read into a scratch mesh and checked before it replaces ours:
+  // faces must name existing vertices, the selection must match the vertices.
+  Mesh m;
+  bool haveSel = false;
+  BitArray sel;
+  IOResult r = IO_OK;
+  while (r == IO_OK && iload->OpenChunk() == IO_OK) {
+    switch (iload->CurChunkID()) {
+      case kVertsChunk:
+        r = LoadPoints(iload, m.verts);
+        break;
+      case kTVertsChunk:
+        r = LoadPoints(iload, m.tVerts);
+        break;
+      case kFacesChunk:
+        r = LoadRecords(iload, m.faces, 5, [](const DWORD* w) {
+          Face f;
+          f.v[0] = w[0], f.v[1] = w[1], f.v[2] = w[2], f.smGroup = w[3], f.flags = w[4];
+          return f;
+        });
+        break;
+      case kTVFacesChunk:
+        r = LoadRecords(iload, m.tvFace, 3, [](const DWORD* w) {
+          TVFace f;
+          f.t[0] = w[0], f.t[1] = w[1], f.t[2] = w[2];
+          return f;
+        });
+        break;
+      case kVertSelChunk: {
+        DWORD bits = 0;
+        r = ReadU32(iload, bits);
+        if (r != IO_OK || bits > 0x7FFFFFFF) {
+          r = IO_ERROR;
+          break;
+        }
+        std::vector<DWORD> words;
+        r = LoadWords(iload, bits, words);
+        if (r == IO_OK) {
+          sel.SetSize(static_cast<int>(bits));
+          for (DWORD i = 0; i < bits; ++i)
+            if (words[i / 32] >> (i % 32) & 1u) sel.Set(static_cast<int>(i));
+          haveSel = true;
+        }
+        break;
+      }
+      case kSelLevelChunk:
+        r = ReadU32(iload, m.selLevel);
+        break;
+      default:
+        break;
+    }
+    if (iload->CloseChunk() != IO_OK) r = IO_ERROR;
+  }
+  if (r != IO_OK) return IO_ERROR;
+  for (const Face& f : m.faces)
+    if (!IndicesBelow(f.v, m.verts.size())) return IO_ERROR;
+  for (const TVFace& f : m.tvFace)
+    if (!IndicesBelow(f.t, m.tVerts.size())) return IO_ERROR;
+  if (haveSel && sel.GetSize() != m.getNumVerts()) return IO_ERROR;
+  m.vertSel = haveSel ? sel : BitArray(m.getNumVerts());
+  mesh = std::move(m);
+  return IO_OK;
+}

@@ -29,8 +29,8 @@ Tangents InnerTangents(const Keys& keys, std::size_t k) {
   double t = Param(key.tens), c = Param(key.cont), b = Param(key.bias);
   double before = static_cast<double>(key.val) - keys[k - 1].val;
   double after = static_cast<double>(keys[k + 1].val) - key.val;
-  double arrive = (1 - t) * (1 + c) * (1 + b) / 2 * before + (1 - t) * (1 - c) * (1 - b) / 2 * after;
-  double leave = (1 - t) * (1 - c) * (1 + b) / 2 * before + (1 - t) * (1 + c) * (1 - b) / 2 * after;
+  double arrive = (1 - t) * (1 - c) * (1 + b) / 2 * before + (1 - t) * (1 + c) * (1 - b) / 2 * after;
+  double leave = (1 - t) * (1 + c) * (1 + b) / 2 * before + (1 - t) * (1 - c) * (1 - b) / 2 * after;
   double spanBefore = static_cast<double>(key.time) - keys[k - 1].time;
   double spanAfter = static_cast<double>(keys[k + 1].time) - key.time;
   double spans = spanBefore + spanAfter;

@@ -57,13 +57,15 @@ inline std::vector<float> RandomPoints(std::mt19937& rng, int count) {
   return p;
 }
 
-// A selection of bits vertices; set(v) says which are set.
+// A selection of bits vertices; set(v) says which are set. The unused bits of the
+// last word are set, as stale words may leave them, to show they are not read.
 template <class Pred>
 std::vector<std::uint64_t> MakeSelection(int bits, Pred set) {
   std::vector<std::uint64_t> words((static_cast<std::size_t>(bits) + 63) / 64, 0);
   for (int v = 0; v < bits; ++v) {
     if (set(v)) words[static_cast<std::size_t>(v) / 64] |= std::uint64_t{1} << (v % 64);
   }
+  if (bits % 64 != 0) words.back() |= ~std::uint64_t{0} << (bits % 64);
   return words;
 }
 

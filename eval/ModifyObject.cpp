@@ -4,6 +4,7 @@
 
 #include "eval/BlendLane.h"
 #include "eval/TargetShape.h"
+#include "host/win/WinUser.h"
 #include "model/MorphChannelMod.h"
 
 namespace {
@@ -27,9 +28,13 @@ BOOL MorphChannelMod::DependOnTopology(ModContext&) { return TRUE; }
 Class_ID MorphChannelMod::InputType() { return triObjectClassID; }
 
 void MorphChannelMod::ModifyObject(TimeValue t, ModContext&, ObjectState* os, INode*) {
+  HCURSOR previous = SetCursor(LoadCursorA(nullptr, IDC_WAIT));
   // The host hands a triangle mesh; anything else passes through unmodified.
   auto* input = os ? dynamic_cast<TriObject*>(os->obj) : nullptr;
-  if (!input) return;
+  if (!input) {
+    SetCursor(previous);
+    return;
+  }
   outputObject = CreateNewTriObject();
   inputObject = input;
   const Mesh& inMesh = input->GetMesh();
@@ -76,5 +81,6 @@ void MorphChannelMod::ModifyObject(TimeValue t, ModContext&, ObjectState* os, IN
   resultMesh = new Mesh(outputObject->GetMesh());
   outputObject->UpdateValidity(GEOM_CHAN_NUM, Interval(t, t));
   outputObject->UnlockObject();
+  SetCursor(previous);
   RefreshPanel(t);
 }

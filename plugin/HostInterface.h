@@ -8,9 +8,9 @@
 #include "host/Node.h"
 #include "host/PickMode.h"
 #include "host/WinTypes.h"
+#include "host/win/WinUser.h"
 
 class Mtl;
-using DLGPROC = INT_PTR (*)(HWND, UINT, WPARAM, LPARAM);
 
 // Flag of HostAddRollup: add the page closed.
 constexpr DWORD APPENDROLL_CLOSED = 1;

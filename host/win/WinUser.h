@@ -292,3 +292,104 @@ using DLGPROC = INT_PTR (*)(HWND, UINT, WPARAM, LPARAM);
 #define IDC_SIZEALL MAKEINTRESOURCE(32646)
 #define IDC_NO MAKEINTRESOURCE(32648)
 #define IDC_HAND MAKEINTRESOURCE(32649)
+
+// A window class registered by the host program; controls register their own.
+struct WNDCLASSA {
+  UINT style;
+  WNDPROC lpfnWndProc;
+  int cbClsExtra;
+  int cbWndExtra;
+  HINSTANCE hInstance;
+  HCURSOR hCursor;
+  LPCSTR lpszMenuName;
+  LPCSTR lpszClassName;
+};
+
+// Window classes and window objects. A handle stays invalid once its window is
+// destroyed: every call on it then fails (FALSE, 0 or null) and does nothing.
+HOSTAPI BOOL RegisterClassA(const WNDCLASSA* windowClass);
+HOSTAPI HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x,
+                             int y, int width, int height, HWND parent, HMENU menu,
+                             HINSTANCE instance, LPVOID param);
+HOSTAPI LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+HOSTAPI BOOL DestroyWindow(HWND window);
+HOSTAPI BOOL IsWindow(HWND window);
+HOSTAPI LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+HOSTAPI BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+HOSTAPI BOOL ShowWindow(HWND window, int command);
+HOSTAPI BOOL IsWindowVisible(HWND window);
+HOSTAPI BOOL EnableWindow(HWND window, BOOL enable);
+HOSTAPI BOOL IsWindowEnabled(HWND window);
+HOSTAPI BOOL UpdateWindow(HWND window);
+HOSTAPI BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase);
+HOSTAPI LONG SetWindowLongA(HWND window, int index, LONG value);
+HOSTAPI LONG GetWindowLongA(HWND window, int index);
+HOSTAPI BOOL SetWindowTextA(HWND window, LPCSTR text);
+HOSTAPI int GetWindowTextA(HWND window, LPSTR buffer, int maxCount);
+HOSTAPI int GetWindowTextLengthA(HWND window);
+HOSTAPI int GetClassNameA(HWND window, LPSTR buffer, int maxCount);
+HOSTAPI HWND GetParent(HWND window);
+HOSTAPI HWND GetWindow(HWND window, UINT relation);
+HOSTAPI HWND GetFocus();
+HOSTAPI HWND SetFocus(HWND window);
+HOSTAPI HWND GetActiveWindow();
+HOSTAPI HWND SetActiveWindow(HWND window);
+HOSTAPI HWND GetDesktopWindow();
+HOSTAPI BOOL GetWindowRect(HWND window, RECT* rect);
+HOSTAPI BOOL GetClientRect(HWND window, RECT* rect);
+HOSTAPI BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint);
+HOSTAPI BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height,
+                          UINT flags);
+HOSTAPI BOOL ScreenToClient(HWND window, POINT* point);
+HOSTAPI BOOL ClientToScreen(HWND window, POINT* point);
+
+// GetWindow relations.
+#define GW_HWNDFIRST 0
+#define GW_HWNDLAST 1
+#define GW_HWNDNEXT 2
+#define GW_HWNDPREV 3
+#define GW_OWNER 4
+#define GW_CHILD 5
+
+// SetWindowPos flags.
+#define SWP_NOSIZE 0x0001
+#define SWP_NOMOVE 0x0002
+#define SWP_NOZORDER 0x0004
+#define SWP_NOACTIVATE 0x0010
+#define SWP_SHOWWINDOW 0x0040
+#define SWP_HIDEWINDOW 0x0080
+
+// Dialogs. Templates are found through the instance handle the module bound its
+// resources to; units convert to pixels with the base units of "MS Sans Serif" 8.
+HOSTAPI HWND CreateDialogParamA(HINSTANCE instance, LPCSTR templateName, HWND parent,
+                                DLGPROC dialogProc, LPARAM initParam);
+// Runs until EndDialog. Headless, so once WM_INITDIALOG has returned without ending
+// the dialog, the modal handler installed by the user agent plays the person; with
+// no handler, or if it leaves the dialog open, the dialog ends with IDCANCEL.
+// Answers the EndDialog result, or -1 when the template is missing.
+HOSTAPI INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND parent,
+                                DLGPROC dialogProc, LPARAM initParam);
+HOSTAPI BOOL EndDialog(HWND dialog, INT_PTR result);
+HOSTAPI HWND GetDlgItem(HWND dialog, int id);
+HOSTAPI int GetDlgCtrlID(HWND window);
+HOSTAPI LRESULT SendDlgItemMessageA(HWND dialog, int id, UINT message, WPARAM wParam,
+                                    LPARAM lParam);
+HOSTAPI BOOL SetDlgItemTextA(HWND dialog, int id, LPCSTR text);
+HOSTAPI UINT GetDlgItemTextA(HWND dialog, int id, LPSTR buffer, int maxCount);
+HOSTAPI BOOL SetDlgItemInt(HWND dialog, int id, UINT value, BOOL isSigned);
+HOSTAPI UINT GetDlgItemInt(HWND dialog, int id, BOOL* translated, BOOL isSigned);
+HOSTAPI BOOL CheckDlgButton(HWND dialog, int id, UINT check);
+HOSTAPI UINT IsDlgButtonChecked(HWND dialog, int id);
+HOSTAPI BOOL CheckRadioButton(HWND dialog, int firstId, int lastId, int checkId);
+HOSTAPI BOOL MapDialogRect(HWND dialog, RECT* rect);
+HOSTAPI LONG GetDialogBaseUnits();
+
+// Message boxes: recorded for the user agent and answered from its queue; with
+// nothing queued the person presses Enter, which answers the default button.
+HOSTAPI int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
+HOSTAPI BOOL MessageBeep(UINT type);
+
+// Cursors: the stock ones, loaded with a null instance.
+HOSTAPI HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name);
+HOSTAPI HCURSOR SetCursor(HCURSOR cursor);
+HOSTAPI HCURSOR GetCursor();

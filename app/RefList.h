@@ -1,8 +1,10 @@
 // A list of reference slots that grows with its contents, for makers whose number
 // of references follows what they hold (a node's modifiers, a scene's nodes).
 #pragma once
+#include <cstdint>
 #include <vector>
 #include "host/Reference.h"
+#include "host/SceneIO.h"
 
 class RefList {
  public:
@@ -22,6 +24,27 @@ class RefList {
     if (i >= 0 && i < Size()) slots.erase(slots.begin() + i);
   }
   void Append() { slots.push_back(nullptr); }
+
+  // The number of slots travels in a chunk of its own, read before the scene
+  // loader restores the references, so the slots exist when it does.
+  IOResult SaveSize(ISave* isave, USHORT chunkID) const {
+    std::int32_t n = Size();
+    ULONG written = 0;
+    isave->BeginChunk(chunkID);
+    IOResult res = isave->Write(&n, sizeof(n), &written);
+    isave->EndChunk();
+    return res == IO_OK && written == sizeof(n) ? IO_OK : IO_ERROR;
+  }
+  // Reads the open chunk written by SaveSize and grows the list to that size;
+  // a size out of range is an error.
+  IOResult LoadSize(ILoad* iload) {
+    std::int32_t n = 0;
+    ULONG read = 0;
+    if (iload->Read(&n, sizeof(n), &read) != IO_OK || read != sizeof(n)) return IO_ERROR;
+    if (n < Size() || n > kMaxSlots) return IO_ERROR;
+    slots.resize(static_cast<std::size_t>(n), nullptr);
+    return IO_OK;
+  }
 
  private:
   std::vector<RefTargetHandle> slots;

@@ -7,6 +7,7 @@
 
 namespace {
 constexpr USHORT kSceneTimeChunk = 0x0200;
+constexpr USHORT kSceneRefsChunk = 0x0210;
 
 // The chunk's values, in this order, each a 32-bit signed int.
 struct SceneTimes {
@@ -93,6 +94,7 @@ RefResult Scene::NotifyRefChanged(Interval, RefTargetHandle hTarget, PartID&, Re
 IOResult Scene::Save(ISave* isave) {
   SceneTimes times{time, GetTicksPerFrame(), GetAnimStart(), GetAnimEnd()};
   ULONG written = 0;
+  if (refs.SaveSize(isave, kSceneRefsChunk) != IO_OK) return IO_ERROR;
   isave->BeginChunk(kSceneTimeChunk);
   IOResult res = isave->Write(&times, sizeof(times), &written);
   isave->EndChunk();
@@ -100,10 +102,9 @@ IOResult Scene::Save(ISave* isave) {
 }
 
 IOResult Scene::Load(ILoad* iload) {
-  for (int i = 0; i < refs.Size(); ++i)
-    if (refs.Get(i) && !dynamic_cast<SceneNode*>(refs.Get(i))) return IO_ERROR;
   IOResult res;
   while ((res = iload->OpenChunk()) == IO_OK) {
+    if (iload->CurChunkID() == kSceneRefsChunk && refs.LoadSize(iload) != IO_OK) return IO_ERROR;
     if (iload->CurChunkID() == kSceneTimeChunk) {
       SceneTimes times{};
       ULONG read = 0;

@@ -6,6 +6,7 @@
 
 namespace {
 constexpr USHORT kNodeNameChunk = 0x0100;
+constexpr USHORT kNodeRefsChunk = 0x0110;
 }
 
 SceneNode::SceneNode() { refs.Append(); }
@@ -67,6 +68,7 @@ RefResult SceneNode::NotifyRefChanged(Interval, RefTargetHandle hTarget, PartID&
 }
 
 IOResult SceneNode::Save(ISave* isave) {
+  if (refs.SaveSize(isave, kNodeRefsChunk) != IO_OK) return IO_ERROR;
   isave->BeginChunk(kNodeNameChunk);
   IOResult res = isave->WriteCString(name.c_str());
   isave->EndChunk();
@@ -74,12 +76,9 @@ IOResult SceneNode::Save(ISave* isave) {
 }
 
 IOResult SceneNode::Load(ILoad* iload) {
-  // The references are restored before Load: refuse slots of the wrong kind.
-  if (refs.Get(0) && !GetObjectRef()) return IO_ERROR;
-  for (int i = 0; i < NumModifiers(); ++i)
-    if (refs.Get(i + 1) && !GetModifier(i)) return IO_ERROR;
   IOResult res;
   while ((res = iload->OpenChunk()) == IO_OK) {
+    if (iload->CurChunkID() == kNodeRefsChunk && refs.LoadSize(iload) != IO_OK) return IO_ERROR;
     if (iload->CurChunkID() == kNodeNameChunk) {
       char* text = nullptr;
       if (iload->ReadCStringChunk(&text) != IO_OK || !text) return IO_ERROR;

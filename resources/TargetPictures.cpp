@@ -7,12 +7,12 @@
 void DrawCompoundTarget(Canvas& canvas) {
   canvas.Fill(kToolButtonMask);
   const COLORREF colours[3] = {kMarkRed, kGoGreen, kAxisBlue};
-  const float ys[3] = {3.0f, 10.0f, 17.0f};
+  const float ys[3] = {3.0f, 9.5f, 16.0f};
   for (int i = 0; i < 3; ++i) {
-    canvas.Line(3.0f, ys[i], 14.0f, 10.0f, kInkSoft);
+    canvas.Line(3.0f, ys[i], 14.0f, 9.5f, kInkSoft);
     canvas.Disc(3.0f, ys[i], 2.2f, colours[i]);
   }
-  canvas.ShadedBall(14.0f, 10.0f, 4.4f, RGB(176, 96, 200));
+  canvas.ShadedBall(14.0f, 9.5f, 4.4f, RGB(176, 96, 200));
 }
 
 void DrawRemoveChannel(Canvas& canvas) {

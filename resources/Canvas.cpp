@@ -81,6 +81,7 @@ void Canvas::Line(float x0, float y0, float x1, float y1, COLORREF colour, float
         Plot(x, y, colour);
 }
 
+// A disc is a ring whose band reaches from the centre to the radius.
 void Canvas::Disc(float cx, float cy, float radius, COLORREF colour) {
   Ring(cx, cy, radius * 0.5f, colour, radius);
 }

@@ -1,34 +1,8 @@
 // Reading and writing channel values. Percent is limited to Min and Max here
 // (unless Override Limits is on) and Progression clamped to the targets here;
 // code that reads the blocks directly sees the stored values.
+#include "model/BlockValues.h"
 #include "model/MorphChannelMod.h"
-
-namespace {
-
-float ReadFloat(IParamBlock* block, int param, TimeValue t, Interval& valid) {
-  float v = 0.0f;
-  block->GetValue(param, t, v, valid);
-  return v;
-}
-
-int ReadInt(IParamBlock* block, int param, TimeValue t, Interval& valid) {
-  int v = 0;
-  block->GetValue(param, t, v, valid);
-  return v;
-}
-
-// Reads at time 0 with an interval of their own, which is dropped.
-float ReadFloatAt0(IParamBlock* block, int param) {
-  Interval valid = FOREVER;
-  return ReadFloat(block, param, 0, valid);
-}
-
-int ReadIntAt0(IParamBlock* block, int param) {
-  Interval valid = FOREVER;
-  return ReadInt(block, param, 0, valid);
-}
-
-}  // namespace
 
 float MorphChannelMod::GetPercent(int c, TimeValue t, Interval& valid) {
   float v = ReadFloat(channelBlock[c], kChanPercent, t, valid);

@@ -1,26 +1,9 @@
 // Converting channel blocks of the older stored layout (version 0) to the current
 // one, carrying values, Percent/Progression/Smoothing controllers and every other
 // holder of each old block over to its new block.
+#include "model/BlockValues.h"
 #include "model/MorphChannelMod.h"
 #include "model/UpdateWindow.h"
-
-namespace {
-
-float ReadFloatAt0(IParamBlock* block, int param) {
-  float v = 0.0f;
-  Interval valid = FOREVER;
-  block->GetValue(param, 0, v, valid);
-  return v;
-}
-
-int ReadIntAt0(IParamBlock* block, int param) {
-  int v = 0;
-  Interval valid = FOREVER;
-  block->GetValue(param, 0, v, valid);
-  return v;
-}
-
-}  // namespace
 
 // A channel without targets starts over with defaults; the others keep their
 // values (read and written at time 0) and their animation. Parameters an old block

@@ -233,6 +233,24 @@ TEST_F(ParamBlocks, ValueAndControllerChangesUndoAndRedo) {
   ASSERT_EQ(theHold.Redo(), 1);
   EXPECT_EQ(block->GetController(kSmoothing), c);
   EXPECT_EQ(FloatAt(kSmoothing, 0), 2.0f);
+
+  // A keyed controller assigned alone in its step: only the block can tell the
+  // owners when the assignment is undone or redone.
+  Control* keyed = NewController(LININTERP_FLOAT_CLASS_ID);
+  ILinFloatKey k;
+  k.val = 9;
+  GetKeyControlInterface(keyed)->AppendKey(&k);
+  theHold.Begin();
+  block->SetController(kProgression, keyed);
+  theHold.Accept("Assign");
+  before = owner->Count(REFMSG_CHANGE, block);
+  ASSERT_EQ(theHold.Undo(), 1);
+  EXPECT_GT(owner->Count(REFMSG_CHANGE, block), before);
+  EXPECT_EQ(FloatAt(kProgression, 0), 0.0f);
+  before = owner->Count(REFMSG_CHANGE, block);
+  ASSERT_EQ(theHold.Redo(), 1);
+  EXPECT_GT(owner->Count(REFMSG_CHANGE, block), before);
+  EXPECT_EQ(FloatAt(kProgression, 0), 9.0f);
 }
 
 TEST_F(ParamBlocks, AnimateModeAwayFromZeroMakesABezierControllerWithTwoKeys) {

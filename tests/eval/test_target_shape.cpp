@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "eval/ConvertToTriMesh.h"
 #include "EvalFixture.h"
@@ -85,6 +86,7 @@ struct WindowCase {
 const WindowCase kWindowCases[] = {
     {"ProgressionZeroIsTheInput", 3, 0.0f, 0.5f, 0, 2, 0, -1},
     {"OneTargetHalfway", 1, 50.0f, 0.7f, 0, 1, 0, -2},
+    {"OneTargetJustShortOfItsEnd", 1, 99.5f, 0.5f, 0, 1, 0, -2},
     {"FirstSegmentOfThree", 3, 50.0f, 0.5f, 0, 2, 0, -2},
     {"SecondSegmentSeesThreeTargets", 3, 150.0f, 0.5f, 0, 3, 1, -2},
     {"ExactlyTheFirstTarget", 3, 100.0f, 0.8f, 0, 3, 1, 0},
@@ -97,6 +99,7 @@ const WindowCase kWindowCases[] = {
     {"EndOfTheLastSlot", 25, 2500.0f, 1.0f, 24, 1, 1, 24},
     {"ProgressionAboveTheCountIsClamped", 2, 900.0f, 0.5f, 1, 1, 1, 1},
     {"NegativeProgressionIsClamped", 2, -40.0f, 0.5f, 0, 2, 0, -1},
+    {"ProgressionThatIsNoNumberStartsAtTheInput", 2, std::numeric_limits<float>::quiet_NaN(), 0.5f, 0, 2, 0, -1},
 };
 
 class TargetShapeWindow : public TargetShapeTest, public ::testing::WithParamInterface<WindowCase> {};

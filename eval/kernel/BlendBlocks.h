@@ -14,35 +14,64 @@ using vector_group::kGroupFloats;
 
 // Vertices per block: the block's running sums, divisors and weight sums fit
 // in the first-level cache beside the channel data streaming through.
-constexpr int kBlockVertices = 512;
+constexpr int kBlockVertices = 2048;
+static_assert(kBlockVertices % 64 == 0, "blocks start on a selection word");
 // Channels added to a group of running sums between its load and its store.
-constexpr int kChannelGroup = 4;
+constexpr int kChannelGroup = 8;
+
+// A weight spread over a group's lanes for the last selection bits asked for:
+// selections come in runs of equal groups, so it is mostly reused as it is.
+template <class V>
+struct LaneWeights {
+  typename V::F value;
+  unsigned bits;
+  typename V::F lanes[3];
+
+  void Reset(float w) {
+    value = V::Set1(w);
+    bits = 0;
+    for (int j = 0; j < 3; ++j) lanes[j] = V::Zero();
+  }
+  // w where the lane's vertex has its bit set, else 0.
+  const typename V::F* For(unsigned groupBits) {
+    if (groupBits != bits) {
+      bits = groupBits;
+      for (int j = 0; j < 3; ++j) lanes[j] = V::And(V::BitMask(groupBits, j), value);
+    }
+    return lanes;
+  }
+};
 
 // What the block walk needs of one channel, made once per blend.
 template <class V>
 struct ChannelPlan {
   const float* positions;
   int count;
-  const std::uint64_t* selection;
+  const unsigned char* selection;  // the selection words as bytes, low bits first
   int selectionBits;
-  typename V::F weight;     // pct / 100
-  typename V::F clamped;    // the weight as it enters the absolute weight sum
+  LaneWeights<V> weight;   // pct / 100
+  LaneWeights<V> clamped;  // the weight as it enters the absolute weight sum
   int hasOffset;
   typename V::F offset[3];  // alignment offset O - S[k], in the group's xyz order
+  // For the current block: the shape holds every vertex of it, and the weights of
+  // every group when all groups have the same selection bits (else null).
+  bool blockInShape;
+  const typename V::F* blockWeights;
 };
 
 template <class V>
 static void MakePlan(const BlendInput& in, ChannelPlan<V>* plan) {
+  static_assert(8 % V::W == 0, "a group's selection bits must lie within one byte");
   for (int c = 0; c < in.channelCount; ++c) {
     const BlendChannel& ch = in.channels[c];
     ChannelPlan<V>& p = plan[c];
     p.positions = ch.positions;
     p.count = ch.count;
-    p.selection = ch.selection;
+    p.selection = reinterpret_cast<const unsigned char*>(ch.selection);
     p.selectionBits = ch.selectionBits;
     const float w = ch.pct / 100.0f;
-    p.weight = V::Set1(w);
-    p.clamped = V::Set1(w <= 1.0f ? w : 1.0f);
+    p.weight.Reset(w);
+    p.clamped.Reset(w <= 1.0f ? w : 1.0f);
     const int k = in.alignVertex;
     p.hasOffset = in.align && k >= 0 && k < ch.count;
     if (p.hasOffset) {
@@ -53,21 +82,16 @@ static void MakePlan(const BlendInput& in, ChannelPlan<V>* plan) {
   }
 }
 
-// Selection bits of the group starting at vertex v (a multiple of V::W, so the
-// group never straddles a word); bits at or past the selection's size are clear.
+// Selection bits of the group starting at vertex v (a multiple of V::W, which
+// divides 8, so the group lies within one byte of the little-endian words); bits at
+// or past the selection's size are clear.
 template <class V>
 static unsigned GroupBits(const ChannelPlan<V>& p, int v) {
-  if (v >= p.selectionBits) return 0;
-  unsigned bits = static_cast<unsigned>(p.selection[v >> 6] >> (v & 63)) & ((1u << V::W) - 1);
   const int left = p.selectionBits - v;
-  if (left < V::W) bits &= (1u << left) - 1;
-  return bits;
-}
-
-// Weights of the group's lanes: w where the vertex's bit is set, else 0.
-template <class V>
-static void GroupWeights(unsigned bits, typename V::F w, typename V::F* x) {
-  for (int j = 0; j < 3; ++j) x[j] = V::And(V::BitMask(bits, j), w);
+  if (left <= 0) return 0;
+  const unsigned all = (1u << V::W) - 1;
+  const unsigned bits = (static_cast<unsigned>(p.selection[v >> 3]) >> (v & 7)) & all;
+  return left >= V::W ? bits : bits & ((1u << left) - 1);
 }
 
 // Target points of the group at vertex v: the shape's positions where it has the
@@ -85,134 +109,186 @@ static bool GroupTargets(const ChannelPlan<V>& p, int v, typename V::F* s, typen
   return true;
 }
 
-// Relative: P = B, then P = P + D[c] * w[c] with D[c] = S[c] - B (zero where the
-// shape lacks the vertex) plus the alignment offset.
+// Readies a channel for the block of groups * V::W vertices from v0 (a multiple of 64).
 template <class V>
-static void RelativeBlock(const BlendInput& in, const ChannelPlan<V>* plan, int v0, int nv,
-                          float* acc) {
-  using F = typename V::F;
-  const int groups = (nv + V::W - 1) / V::W;
-  const float* base = in.base + 3 * v0;
-  const int baseFloats = 3 * nv;
-  for (int g = 0; g < groups; ++g) {
-    F b[3];
-    vector_group::LoadGroup<V>(base + g * kGroupFloats<V>, baseFloats - g * kGroupFloats<V>, b);
-    for (int j = 0; j < 3; ++j) V::Store(acc + g * kGroupFloats<V> + j * V::W, b[j]);
+static void StartBlock(ChannelPlan<V>& p, int v0, int groups) {
+  const int span = groups * V::W;
+  p.blockInShape = p.count - v0 >= span;
+  p.blockWeights = nullptr;
+  if (p.selectionBits - v0 < span) return;
+  // Equal groups: every word of the block repeats the first group's bits.
+  const unsigned bits = GroupBits<V>(p, v0);
+  std::uint64_t repeated = 0;
+  for (int i = 0; i < 64; i += V::W) repeated |= std::uint64_t{bits} << i;
+  const int words = (span + 63) / 64;
+  for (int i = 0; i < words; ++i) {
+    std::uint64_t w;
+    std::memcpy(&w, p.selection + (v0 / 64 + i) * 8, sizeof w);
+    const int used = span - 64 * i < 64 ? span - 64 * i : 64;
+    const std::uint64_t mask = used == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << used) - 1;
+    if ((w & mask) != (repeated & mask)) return;
   }
-  for (int c0 = 0; c0 < in.channelCount; c0 += kChannelGroup) {
-    const int c1 = c0 + kChannelGroup < in.channelCount ? c0 + kChannelGroup : in.channelCount;
-    for (int g = 0; g < groups; ++g) {
-      const int v = v0 + g * V::W;
-      float* pa = acc + g * kGroupFloats<V>;
-      F b[3], p[3];
-      vector_group::LoadGroup<V>(base + g * kGroupFloats<V>, baseFloats - g * kGroupFloats<V>, b);
-      for (int j = 0; j < 3; ++j) p[j] = V::Load(pa + j * V::W);
-      for (int c = c0; c < c1; ++c) {
-        const ChannelPlan<V>& ch = plan[c];
-        F s[3], mask[3], w[3];
-        const bool partial = GroupTargets<V>(ch, v, s, mask);
-        GroupWeights<V>(GroupBits<V>(ch, v), ch.weight, w);
-        for (int j = 0; j < 3; ++j) {
-          F d = V::Sub(s[j], b[j]);
-          if (partial) d = V::And(d, mask[j]);
-          if (ch.hasOffset) d = V::Add(d, ch.offset[j]);
-          p[j] = V::Add(p[j], V::Mul(d, w[j]));
-        }
-      }
-      for (int j = 0; j < 3; ++j) V::Store(pa + j * V::W, p[j]);
-    }
+  p.blockWeights = p.weight.For(bits);
+}
+
+// Target points of a group in a block that lies wholly in the shape.
+template <class V>
+static bool BlockTargets(const ChannelPlan<V>& p, int v, typename V::F* s, typename V::F* mask) {
+  if (p.blockInShape) {
+    for (int j = 0; j < 3; ++j) s[j] = V::Load(p.positions + 3 * v + j * V::W);
+    return false;
+  }
+  return GroupTargets<V>(p, v, s, mask);
+}
+
+template <class V>
+static const typename V::F* BlockWeights(ChannelPlan<V>& p, int v) {
+  return p.blockWeights ? p.blockWeights : p.weight.For(GroupBits<V>(p, v));
+}
+
+// One channel's step on a group's running sums p, relative: P = P + D * w with
+// D = S - B (zero where the shape lacks the vertex) plus the alignment offset.
+template <class V>
+static void RelativeStep(ChannelPlan<V>& ch, int v, const typename V::F* b, typename V::F* p) {
+  using F = typename V::F;
+  F s[3], mask[3];
+  const bool partial = BlockTargets<V>(ch, v, s, mask);
+  const F* w = BlockWeights<V>(ch, v);
+  for (int j = 0; j < 3; ++j) {
+    F d = V::Sub(s[j], b[j]);
+    if (partial) d = V::And(d, mask[j]);
+    if (ch.hasOffset) d = V::Add(d, ch.offset[j]);
+    p[j] = V::Add(p[j], V::Mul(d, w[j]));
   }
 }
 
-// Absolute: weight sum s of the selected channels, each weight clamped to 1;
-// s = 0 keeps B; below 1 P = B * (1 - s) and d = 1, else P = 0 and d = s; then
-// P = P + (T[c] * w[c]) / d with T[c] the target point plus the alignment offset.
+// Absolute: P = P + (T * w) / d with T the target point (zero where the shape
+// lacks the vertex) plus the alignment offset. unitDivisor: every lane's d is 1,
+// and a product (never a signalling NaN) divided by 1 is that product, bit for bit.
 template <class V>
-static void AbsoluteBlock(const BlendInput& in, const ChannelPlan<V>* plan, int v0, int nv,
-                          float* acc, float* div, float* sum) {
+static void AbsoluteStep(ChannelPlan<V>& ch, int v, const typename V::F* d, bool unitDivisor, typename V::F* p) {
   using F = typename V::F;
-  const int groups = (nv + V::W - 1) / V::W;
-  const float* base = in.base + 3 * v0;
-  const int baseFloats = 3 * nv;
+  F t[3], mask[3];
+  const bool partial = BlockTargets<V>(ch, v, t, mask);
+  const F* w = BlockWeights<V>(ch, v);
+  for (int j = 0; j < 3; ++j) {
+    F x = partial ? V::And(t[j], mask[j]) : t[j];
+    if (ch.hasOffset) x = V::Add(x, ch.offset[j]);
+    x = V::Mul(x, w[j]);
+    p[j] = V::Add(p[j], unitDivisor ? x : V::Div(x, d[j]));
+  }
+}
+
+// Absolute start of a group: the weight sum s of the selected channels in channel
+// order, each weight clamped to 1; below 1 P = B * (1 - s) and d = 1, else P = 0 and
+// d = s.
+template <class V>
+static void AbsoluteStart(const BlendInput& in, ChannelPlan<V>* plan, int v, const typename V::F* b,
+                          typename V::F* sum, typename V::F* d, typename V::F* p) {
+  using F = typename V::F;
   const F one = V::Set1(1.0f);
-  for (int g = 0; g < groups; ++g) {
-    const int v = v0 + g * V::W;
-    F s[3] = {V::Zero(), V::Zero(), V::Zero()};
-    for (int c = 0; c < in.channelCount; ++c) {
-      F w[3];
-      GroupWeights<V>(GroupBits<V>(plan[c], v), plan[c].clamped, w);
-      for (int j = 0; j < 3; ++j) s[j] = V::Add(s[j], w[j]);
-    }
-    F b[3];
-    vector_group::LoadGroup<V>(base + g * kGroupFloats<V>, baseFloats - g * kGroupFloats<V>, b);
-    for (int j = 0; j < 3; ++j) {
-      const F below = V::CmpLt(s[j], one);
-      const int at = g * kGroupFloats<V> + j * V::W;
-      V::Store(acc + at, V::Select(below, V::Mul(b[j], V::Sub(one, s[j])), V::Zero()));
-      V::Store(div + at, V::Select(below, one, s[j]));
-      V::Store(sum + at, s[j]);
-    }
+  for (int j = 0; j < 3; ++j) sum[j] = V::Zero();
+  for (int c = 0; c < in.channelCount; ++c) {
+    const F* w = plan[c].clamped.For(GroupBits<V>(plan[c], v));
+    for (int j = 0; j < 3; ++j) sum[j] = V::Add(sum[j], w[j]);
   }
-  for (int c0 = 0; c0 < in.channelCount; c0 += kChannelGroup) {
+  for (int j = 0; j < 3; ++j) {
+    const F below = V::CmpLt(sum[j], one);
+    p[j] = V::Select(below, V::Mul(b[j], V::Sub(one, sum[j])), V::Zero());
+    d[j] = V::Select(below, one, sum[j]);
+  }
+}
+
+// Scratch of one block between the passes of its channel groups.
+struct BlockScratch {
+  alignas(32) float sums[3 * kBlockVertices];     // running sums P
+  alignas(32) float divisors[3 * kBlockVertices]; // absolute: d
+  alignas(32) float weights[3 * kBlockVertices];  // absolute: s
+};
+
+// One block of nv vertices from v0: each channel group is one pass over the
+// block's groups of V::W vertices, the first starting the sums from the input
+// vertices, the last finishing them into dest (3 * nv floats).
+template <class V, bool Relative>
+static void BlendBlock(const BlendInput& in, ChannelPlan<V>* plan, int v0, int nv, BlockScratch& scratch,
+                       float* dest) {
+  using F = typename V::F;
+  const int groups = (nv + V::W - 1) / V::W;
+  const float* base = in.base + 3 * v0;
+  const int floats = 3 * nv;
+  int c0 = 0;
+  do {
     const int c1 = c0 + kChannelGroup < in.channelCount ? c0 + kChannelGroup : in.channelCount;
+    const bool first = c0 == 0;
+    const bool last = c1 == in.channelCount;
+    for (int c = c0; c < c1; ++c) StartBlock<V>(plan[c], v0, groups);
     for (int g = 0; g < groups; ++g) {
       const int v = v0 + g * V::W;
-      float* pa = acc + g * kGroupFloats<V>;
-      F d[3], p[3];
-      for (int j = 0; j < 3; ++j) {
-        p[j] = V::Load(pa + j * V::W);
-        d[j] = V::Load(div + g * kGroupFloats<V> + j * V::W);
-      }
-      for (int c = c0; c < c1; ++c) {
-        const ChannelPlan<V>& ch = plan[c];
-        F t[3], mask[3], w[3];
-        const bool partial = GroupTargets<V>(ch, v, t, mask);
-        GroupWeights<V>(GroupBits<V>(ch, v), ch.weight, w);
-        for (int j = 0; j < 3; ++j) {
-          F x = partial ? V::And(t[j], mask[j]) : t[j];
-          if (ch.hasOffset) x = V::Add(x, ch.offset[j]);
-          p[j] = V::Add(p[j], V::Div(V::Mul(x, w[j]), d[j]));
+      const int at = g * kGroupFloats<V>;
+      F b[3], p[3], d[3] = {}, s[3] = {};
+      vector_group::LoadGroup<V>(base + at, floats - at, b);
+      if (first) {
+        if constexpr (Relative) {
+          for (int j = 0; j < 3; ++j) p[j] = b[j];
+        } else {
+          AbsoluteStart<V>(in, plan, v, b, s, d, p);
+        }
+      } else {
+        vector_group::LoadGroup<V>(scratch.sums + at, kGroupFloats<V>, p);
+        if constexpr (!Relative) {
+          vector_group::LoadGroup<V>(scratch.divisors + at, kGroupFloats<V>, d);
+          if (last) vector_group::LoadGroup<V>(scratch.weights + at, kGroupFloats<V>, s);
         }
       }
-      for (int j = 0; j < 3; ++j) V::Store(pa + j * V::W, p[j]);
+      if constexpr (Relative) {
+        for (int c = c0; c < c1; ++c) RelativeStep<V>(plan[c], v, b, p);
+      } else {
+        const F one = V::Set1(1.0f);
+        const bool unitDivisor =
+            V::AllSet(V::And(V::CmpEq(d[0], one), V::And(V::CmpEq(d[1], one), V::CmpEq(d[2], one))));
+        for (int c = c0; c < c1; ++c) AbsoluteStep<V>(plan[c], v, d, unitDivisor, p);
+      }
+      if (last) {
+        // A weight sum of exactly 0 keeps the input vertex.
+        if constexpr (!Relative) {
+          for (int j = 0; j < 3; ++j) p[j] = V::Select(V::CmpEq(s[j], V::Zero()), b[j], p[j]);
+        }
+        vector_group::StoreGroup<V>(dest + at, floats - at, p);
+      } else {
+        vector_group::StoreGroup<V>(scratch.sums + at, kGroupFloats<V>, p);
+        if (!Relative && first) {
+          vector_group::StoreGroup<V>(scratch.divisors + at, kGroupFloats<V>, d);
+          vector_group::StoreGroup<V>(scratch.weights + at, kGroupFloats<V>, s);
+        }
+      }
     }
-  }
-  for (int g = 0; g < groups; ++g) {
-    F b[3];
-    vector_group::LoadGroup<V>(base + g * kGroupFloats<V>, baseFloats - g * kGroupFloats<V>, b);
-    for (int j = 0; j < 3; ++j) {
-      const int at = g * kGroupFloats<V> + j * V::W;
-      const F keep = V::CmpEq(V::Load(sum + at), V::Zero());
-      V::Store(acc + at, V::Select(keep, b[j], V::Load(acc + at)));
-    }
-  }
+    c0 = c1;
+  } while (c0 < in.channelCount);
 }
 
-// Copies the block's results to out: every vertex, or only lane's when lane >= 0.
-static inline void WriteBlock(const float* acc, int v0, int nv, int lane, float* out) {
-  if (lane < 0) {
-    std::memcpy(out + 3 * v0, acc, static_cast<unsigned>(3 * nv) * sizeof(float));
-    return;
-  }
-  int first = (lane - v0 % 4 + 4) % 4;
-  for (int i = first; i < nv; i += 4) std::memcpy(out + 3 * (v0 + i), acc + 3 * i, 3 * sizeof(float));
+// Copies lane's vertices of a block's results to out.
+static inline void WriteLane(const float* block, int v0, int nv, int lane, float* out) {
+  const int first = (lane - v0 % 4 + 4) % 4;
+  for (int i = first; i < nv; i += 4) std::memcpy(out + 3 * (v0 + i), block + 3 * i, 3 * sizeof(float));
 }
 
+// Stack use: the plan of 100 channels and one block's scratch, about 110 KB with AVX2.
 template <class V>
 static void Blend(const BlendInput& in, int lane, float* out) {
   ChannelPlan<V> plan[kBlendMaxChannels];
   MakePlan<V>(in, plan);
-  alignas(32) float acc[3 * kBlockVertices];
-  alignas(32) float div[3 * kBlockVertices];
-  alignas(32) float sum[3 * kBlockVertices];
+  BlockScratch scratch;
   for (int v0 = 0; v0 < in.vertexCount; v0 += kBlockVertices) {
     const int nv = in.vertexCount - v0 < kBlockVertices ? in.vertexCount - v0 : kBlockVertices;
+    // The last pass reads each group's sums before it stores that group's result,
+    // so for a lane the sums can take the block's results in place.
+    float* dest = lane < 0 ? out + 3 * v0 : scratch.sums;
     if (in.relative) {
-      RelativeBlock<V>(in, plan, v0, nv, acc);
+      BlendBlock<V, true>(in, plan, v0, nv, scratch, dest);
     } else {
-      AbsoluteBlock<V>(in, plan, v0, nv, acc, div, sum);
+      BlendBlock<V, false>(in, plan, v0, nv, scratch, dest);
     }
-    WriteBlock(acc, v0, nv, lane, out);
+    if (lane >= 0) WriteLane(scratch.sums, v0, nv, lane, out);
   }
 }
 

@@ -35,6 +35,8 @@ struct Avx2 {
     const __m256i set = _mm256_and_si256(_mm256_set1_epi32(static_cast<int>(bits)), bit);
     return _mm256_castsi256_ps(_mm256_cmpeq_epi32(set, bit));
   }
+  // Whether every lane of a comparison is true.
+  static bool AllSet(F mask) { return _mm256_movemask_ps(mask) == 0xff; }
   // All ones in lanes 0 .. n - 1.
   static F FirstLanes(int n) {
     const __m256i index = _mm256_load_si256(reinterpret_cast<const __m256i*>(kLaneIndex));

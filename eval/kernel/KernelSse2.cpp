@@ -32,6 +32,8 @@ struct Sse2 {
     const __m128i set = _mm_and_si128(_mm_set1_epi32(static_cast<int>(bits)), bit);
     return _mm_castsi128_ps(_mm_cmpeq_epi32(set, bit));
   }
+  // Whether every lane of a comparison is true.
+  static bool AllSet(F mask) { return _mm_movemask_ps(mask) == 0xf; }
   // All ones in lanes 0 .. n - 1.
   static F FirstLanes(int n) {
     const __m128i index = _mm_load_si128(reinterpret_cast<const __m128i*>(kLaneIndex));

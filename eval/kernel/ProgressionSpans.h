@@ -29,32 +29,49 @@ static inline int SpanEnd(const ProgressionInput& in, int e) {
   return end;
 }
 
-// The segment from knot g to knot g + 1: its Bezier weights and which of its two
-// inner control points are handles off the knot.
+// The segment from knot g to knot g + 1: its Bezier weights and smoothing.
 template <class V>
 struct Segment {
   typename V::F b0, b1, b2, b3, smoothing;
-  bool outHandle;  // knot g lies strictly between the first and the last
-  bool inHandle;   // knot g + 1 does
 };
 
 // One group of floats at offset e into the span, whose knots g - 1 .. g + 2 start at
-// k[0..3] (the outer two read only when that handle exists); out starts there too.
-template <class V>
+// k[0..3]; out starts there too. OutHandle: knot g lies strictly between the first
+// and the last knot, so its out handle is off the point and knot g - 1 is read;
+// InHandle: the same for knot g + 1, which reads knot g + 2.
+template <class V, bool OutHandle, bool InHandle>
 static void SegmentStep(const Segment<V>& sg, const float* const* k, int e, int avail, float* out) {
   using F = typename V::F;
-  F prev[3], ka[3], kb[3], next[3], r[3];
+  F ka[3], kb[3], r[3];
   vector_group::LoadGroup<V>(k[1] + e, avail, ka);
   vector_group::LoadGroup<V>(k[2] + e, avail, kb);
-  if (sg.outHandle) vector_group::LoadGroup<V>(k[0] + e, avail, prev);
-  if (sg.inHandle) vector_group::LoadGroup<V>(k[3] + e, avail, next);
+  F handleOut[3] = {ka[0], ka[1], ka[2]};
+  F handleIn[3] = {kb[0], kb[1], kb[2]};
+  if constexpr (OutHandle) {
+    F prev[3];
+    vector_group::LoadGroup<V>(k[0] + e, avail, prev);
+    for (int j = 0; j < 3; ++j) handleOut[j] = V::Add(ka[j], V::Mul(V::Sub(kb[j], prev[j]), sg.smoothing));
+  }
+  if constexpr (InHandle) {
+    F next[3];
+    vector_group::LoadGroup<V>(k[3] + e, avail, next);
+    for (int j = 0; j < 3; ++j) handleIn[j] = V::Sub(kb[j], V::Mul(V::Sub(next[j], ka[j]), sg.smoothing));
+  }
   for (int j = 0; j < 3; ++j) {
-    const F out_j = sg.outHandle ? V::Add(ka[j], V::Mul(V::Sub(kb[j], prev[j]), sg.smoothing)) : ka[j];
-    const F in_j = sg.inHandle ? V::Sub(kb[j], V::Mul(V::Sub(next[j], ka[j]), sg.smoothing)) : kb[j];
-    r[j] = V::Add(V::Add(V::Add(V::Mul(ka[j], sg.b0), V::Mul(out_j, sg.b1)), V::Mul(in_j, sg.b2)),
+    r[j] = V::Add(V::Add(V::Add(V::Mul(ka[j], sg.b0), V::Mul(handleOut[j], sg.b1)), V::Mul(handleIn[j], sg.b2)),
                   V::Mul(kb[j], sg.b3));
   }
   vector_group::StoreGroup<V>(out + e, avail, r);
+}
+
+// The n floats of one span.
+template <class V, bool OutHandle, bool InHandle>
+static void SegmentSpan(const Segment<V>& sg, const float* const* k, int n, float* out) {
+  int f = 0;
+  for (; f + kGroupFloats<V> <= n; f += kGroupFloats<V>) {
+    SegmentStep<V, OutHandle, InHandle>(sg, k, f, kGroupFloats<V>, out);
+  }
+  if (f < n) SegmentStep<V, OutHandle, InHandle>(sg, k, f, n - f, out);
 }
 
 template <class V>
@@ -81,8 +98,8 @@ static void Progression(const ProgressionInput& in, float* out) {
   sg.b2 = V::Set1(3.0f * s * t * t);
   sg.b3 = V::Set1(t * t * t);
   sg.smoothing = V::Set1(in.smoothing);
-  sg.outHandle = g >= 1 && g <= m - 1;
-  sg.inHandle = g + 1 <= m - 1;
+  const bool outHandle = g >= 1;
+  const bool inHandle = g + 1 <= m - 1;
   for (int e = 0; e < total;) {
     const int end = SpanEnd(in, e);
     const float* k[4] = {};
@@ -90,10 +107,15 @@ static void Progression(const ProgressionInput& in, float* out) {
       const int j = g - 1 + i;
       if (j >= 0 && j <= m) k[i] = KnotSource(in, j, e);
     }
-    const int n = end - e;
-    int f = 0;
-    for (; f + kGroupFloats<V> <= n; f += kGroupFloats<V>) SegmentStep<V>(sg, k, f, kGroupFloats<V>, out + e);
-    if (f < n) SegmentStep<V>(sg, k, f, n - f, out + e);
+    if (outHandle && inHandle) {
+      SegmentSpan<V, true, true>(sg, k, end - e, out + e);
+    } else if (outHandle) {
+      SegmentSpan<V, true, false>(sg, k, end - e, out + e);
+    } else if (inHandle) {
+      SegmentSpan<V, false, true>(sg, k, end - e, out + e);
+    } else {
+      SegmentSpan<V, false, false>(sg, k, end - e, out + e);
+    }
     e = end;
   }
 }

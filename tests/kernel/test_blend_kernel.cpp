@@ -11,7 +11,7 @@
 
 namespace {
 
-enum class Mask { All, Half, None, Random, Short };
+enum class Mask { All, Half, None, Random, Short, Runs };
 enum class Counts { Full, Short, Mixed };
 enum class Weights { Ordinary, Negative, Over, Bounds, Mixed };
 
@@ -70,6 +70,10 @@ void AddSelection(std::mt19937& rng, Mask mask, int n, int c, BlendData& d, std:
     case Mask::Random:
       d.AddChannel(std::move(shape), MakeSelection(n, [&](int) { return rng() % 2 == 0; }), n, pct);
       return;
+    case Mask::Runs:
+      // Long runs set and clear, so a block's first words can differ from its last.
+      d.AddChannel(std::move(shape), MakeSelection(n, [c](int v) { return ((v + 37 * c) / 700) % 2 == 0; }), n, pct);
+      return;
     case Mask::Short: {
       // Channel 0 has no selection at all; the others one shorter than the mesh.
       const int bits = c == 0 ? 0 : static_cast<int>(rng() % static_cast<unsigned>(n + 1));
@@ -101,7 +105,7 @@ BlendData MakeData(const BlendCase& bc) {
 }
 
 const char* MaskName(Mask m) {
-  const char* names[] = {"AllSet", "HalfSet", "NoneSet", "RandomSet", "ShortSelection"};
+  const char* names[] = {"AllSet", "HalfSet", "NoneSet", "RandomSet", "ShortSelection", "LongRuns"};
   return names[static_cast<int>(m)];
 }
 
@@ -128,7 +132,7 @@ std::vector<BlendCase> AllCases() {
   for (const Size& s : sizes) {
     for (int relative = 0; relative < 2; ++relative) {
       for (int align = 0; align < 2; ++align) {
-        for (Mask m : {Mask::All, Mask::Half, Mask::None, Mask::Random, Mask::Short}) {
+        for (Mask m : {Mask::All, Mask::Half, Mask::None, Mask::Random, Mask::Short, Mask::Runs}) {
           cases.push_back({s, relative, align, m});
         }
       }

@@ -1,0 +1,92 @@
+// The yardstick of the benchmarks: one streaming read of a set of float arrays
+// and one streaming write of the output, and the ratio of a timed operation to it.
+#pragma once
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <immintrin.h>
+#include <vector>
+
+struct FloatArray {
+  const float* data;
+  std::size_t count;
+};
+
+// Reads every array once, front to back, 32 bytes at a time, and writes out once.
+// The reads fold into an integer so that nothing can be skipped; the folded value
+// goes into the write. Built for AVX2, used only where the processor has it.
+__attribute__((target("avx2"))) inline void StreamingReadAvx2(const std::vector<FloatArray>& arrays, float* out,
+                                                               std::size_t outCount) {
+  __m256i x0 = _mm256_setzero_si256(), x1 = x0, x2 = x0, x3 = x0;
+  std::uint32_t tail = 0;
+  for (const FloatArray& a : arrays) {
+    std::size_t i = 0;
+    for (; i + 32 <= a.count; i += 32) {
+      x0 = _mm256_xor_si256(x0, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a.data + i)));
+      x1 = _mm256_xor_si256(x1, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a.data + i + 8)));
+      x2 = _mm256_xor_si256(x2, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a.data + i + 16)));
+      x3 = _mm256_xor_si256(x3, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a.data + i + 24)));
+    }
+    for (; i < a.count; ++i) {
+      std::uint32_t v;
+      std::memcpy(&v, a.data + i, sizeof v);
+      tail ^= v;
+    }
+  }
+  const __m256i x = _mm256_xor_si256(_mm256_xor_si256(x0, x1), _mm256_xor_si256(x2, x3));
+  const int folded = _mm256_extract_epi32(x, 0) ^ _mm256_extract_epi32(x, 5) ^ static_cast<int>(tail);
+  const __m256 value = _mm256_set1_ps(static_cast<float>(folded & 0xff));
+  std::size_t i = 0;
+  for (; i + 8 <= outCount; i += 8) _mm256_storeu_ps(out + i, value);
+  for (; i < outCount; ++i) out[i] = static_cast<float>(folded & 0xff);
+}
+
+// The same 16 bytes at a time, for processors without AVX2.
+inline void StreamingReadSse2(const std::vector<FloatArray>& arrays, float* out, std::size_t outCount) {
+  __m128i x0 = _mm_setzero_si128(), x1 = x0, x2 = x0, x3 = x0;
+  std::uint32_t tail = 0;
+  for (const FloatArray& a : arrays) {
+    std::size_t i = 0;
+    for (; i + 16 <= a.count; i += 16) {
+      x0 = _mm_xor_si128(x0, _mm_loadu_si128(reinterpret_cast<const __m128i*>(a.data + i)));
+      x1 = _mm_xor_si128(x1, _mm_loadu_si128(reinterpret_cast<const __m128i*>(a.data + i + 4)));
+      x2 = _mm_xor_si128(x2, _mm_loadu_si128(reinterpret_cast<const __m128i*>(a.data + i + 8)));
+      x3 = _mm_xor_si128(x3, _mm_loadu_si128(reinterpret_cast<const __m128i*>(a.data + i + 12)));
+    }
+    for (; i < a.count; ++i) {
+      std::uint32_t v;
+      std::memcpy(&v, a.data + i, sizeof v);
+      tail ^= v;
+    }
+  }
+  const __m128i x = _mm_xor_si128(_mm_xor_si128(x0, x1), _mm_xor_si128(x2, x3));
+  const int folded = _mm_cvtsi128_si32(x) ^ static_cast<int>(tail);
+  const __m128 value = _mm_set1_ps(static_cast<float>(folded & 0xff));
+  std::size_t i = 0;
+  for (; i + 4 <= outCount; i += 4) _mm_storeu_ps(out + i, value);
+  for (; i < outCount; ++i) out[i] = static_cast<float>(folded & 0xff);
+}
+
+// The fastest streaming read this processor runs.
+inline void StreamingRead(const std::vector<FloatArray>& arrays, float* out, std::size_t outCount) {
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2) {
+    StreamingReadAvx2(arrays, out, outCount);
+  } else {
+    StreamingReadSse2(arrays, out, outCount);
+  }
+}
+
+// Seconds of the fastest of reps runs of f.
+inline double FastestSeconds(int reps, const std::function<void()>& f) {
+  double best = 1e30;
+  for (int r = 0; r < reps; ++r) {
+    const auto t0 = std::chrono::steady_clock::now();
+    f();
+    const auto t1 = std::chrono::steady_clock::now();
+    best = std::min(best, std::chrono::duration<double>(t1 - t0).count());
+  }
+  return best;
+}

@@ -1,0 +1,120 @@
+// Time of one blend of every vertex, relative and absolute, and its ratio to a
+// streaming read of the input vertices and every channel's shape with one write
+// of the output, measured in the same run.
+#include <benchmark/benchmark.h>
+#include <cstdint>
+#include <memory>
+#include <vector>
+#include "StreamingRead.h"
+#include "eval/kernel/BlendKernel.h"
+
+namespace {
+
+// Meshes of the sizes benchmarked; the largest holds 1.2 GB of shapes, so only one
+// lives at a time.
+struct Scene {
+  int n = 0;
+  int c = 0;
+  bool half = false;
+  std::vector<float> base;
+  std::vector<std::vector<float>> shapes;
+  std::vector<std::uint64_t> selection;
+  std::vector<BlendChannel> channels;
+  std::vector<float> out;
+
+  Scene(int vertices, int channelCount, bool halfSet) : n(vertices), c(channelCount), half(halfSet) {
+    base = Points(0);
+    for (int k = 0; k < c; ++k) shapes.push_back(Points(k + 1));
+    // Half set: every other vertex, so no run of vertices can be skipped whole.
+    selection.assign((static_cast<std::size_t>(n) + 63) / 64, half ? 0x5555555555555555ull : ~0ull);
+    for (int k = 0; k < c; ++k) {
+      channels.push_back({n, shapes[static_cast<std::size_t>(k)].data(), selection.data(), n,
+                          10.0f + 170.0f * static_cast<float>(k) / static_cast<float>(c)});
+    }
+    out.assign(3 * static_cast<std::size_t>(n), 0.0f);
+  }
+
+  std::vector<float> Points(int seed) const {
+    std::vector<float> p(3 * static_cast<std::size_t>(n));
+    std::uint32_t x = 2654435761u * static_cast<std::uint32_t>(seed + 1);
+    for (float& f : p) {
+      x = x * 1664525u + 1013904223u;
+      f = static_cast<float>(x >> 9) * (1.0f / 8388608.0f) * 20.0f - 10.0f;
+    }
+    return p;
+  }
+
+  BlendInput Input(int relative) const {
+    BlendInput in{};
+    in.vertexCount = n;
+    in.base = base.data();
+    in.channelCount = c;
+    in.channels = channels.data();
+    in.relative = relative;
+    return in;
+  }
+
+  std::vector<FloatArray> Arrays() const {
+    std::vector<FloatArray> a = {{base.data(), base.size()}};
+    for (const auto& s : shapes) a.push_back({s.data(), s.size()});
+    return a;
+  }
+
+  double Bytes() const { return 12.0 * n * (c + 2); }
+};
+
+Scene& SceneFor(int n, int c, bool half) {
+  static std::unique_ptr<Scene> scene;
+  if (!scene || scene->n != n || scene->c != c || scene->half != half) {
+    scene.reset();
+    scene = std::make_unique<Scene>(n, c, half);
+  }
+  return *scene;
+}
+
+// Arguments: vertices, channels, relative, half set, path (0 SSE2, 1 AVX2).
+void BM_Blend(benchmark::State& state) {
+  const KernelIsa isa = state.range(4) ? KernelIsa::Avx2 : KernelIsa::Sse2;
+  if (!KernelIsaAvailable(isa)) {
+    state.SkipWithError("path not available on this processor");
+    return;
+  }
+  Scene& s = SceneFor(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), state.range(3) != 0);
+  const BlendInput in = s.Input(static_cast<int>(state.range(2)));
+  for (auto _ : state) {
+    BlendVertices(in, s.out.data(), isa);
+    benchmark::ClobberMemory();
+  }
+  // Alternate runs of both, the fastest of each, so that the two meet the same
+  // cache and clock state.
+  const std::vector<FloatArray> arrays = s.Arrays();
+  double kernel = 1e30, stream = 1e30;
+  for (int r = 0; r < 5; ++r) {
+    stream = std::min(stream, FastestSeconds(1, [&] { StreamingRead(arrays, s.out.data(), s.out.size()); }));
+    kernel = std::min(kernel, FastestSeconds(1, [&] { BlendVertices(in, s.out.data(), isa); }));
+    benchmark::ClobberMemory();
+  }
+  state.counters["kernel_ms"] = kernel * 1e3;
+  state.counters["stream_ms"] = stream * 1e3;
+  state.counters["ratio"] = kernel / stream;
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * s.Bytes()));
+}
+
+void Arguments(benchmark::internal::Benchmark* b) {
+  for (int n : {100000, 1000000}) {
+    for (int c : {10, 100}) {
+      for (int half : {0, 1}) {
+        for (int relative : {1, 0}) {
+          for (int path : {1, 0}) b->Args({n, c, relative, half, path});
+        }
+      }
+    }
+  }
+  b->ArgNames({"N", "C", "relative", "half", "avx2"})->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_Blend)->Apply(Arguments);
+
+}  // namespace
+
+BENCHMARK_MAIN();

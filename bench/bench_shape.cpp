@@ -1,0 +1,72 @@
+// Time of one progression of every vertex along three window targets with
+// Smoothing 0.5, and its ratio to a streaming read of the input vertices and the
+// targets with one write of the output, measured in the same run.
+#include <benchmark/benchmark.h>
+#include <cstdint>
+#include <vector>
+#include "StreamingRead.h"
+#include "eval/kernel/ProgressionKernel.h"
+
+namespace {
+
+std::vector<float> Points(int n, int seed) {
+  std::vector<float> p(3 * static_cast<std::size_t>(n));
+  std::uint32_t x = 2654435761u * static_cast<std::uint32_t>(seed + 1);
+  for (float& f : p) {
+    x = x * 1664525u + 1013904223u;
+    f = static_cast<float>(x >> 9) * (1.0f / 8388608.0f) * 20.0f - 10.0f;
+  }
+  return p;
+}
+
+// Arguments: vertices, segment (0: input to target 0, 1: target 0 to target 1,
+// both handles; 2: target 1 to the last), path (0 SSE2, 1 AVX2).
+void BM_Progression(benchmark::State& state) {
+  const KernelIsa isa = state.range(2) ? KernelIsa::Avx2 : KernelIsa::Sse2;
+  if (!KernelIsaAvailable(isa)) {
+    state.SkipWithError("path not available on this processor");
+    return;
+  }
+  const int n = static_cast<int>(state.range(0));
+  const std::vector<float> base = Points(n, 0);
+  const std::vector<float> targets[3] = {Points(n, 1), Points(n, 2), Points(n, 3)};
+  std::vector<float> out(base.size());
+  ProgressionInput in{};
+  in.vertexCount = n;
+  in.base = base.data();
+  in.windowCount = 3;
+  for (int i = 0; i < 3; ++i) {
+    in.windowVertexCount[i] = n;
+    in.window[i] = targets[i].data();
+  }
+  in.smoothing = 0.5f;
+  in.segment = static_cast<int>(state.range(1));
+  in.fraction = 0.37f;
+  for (auto _ : state) {
+    InterpolateProgression(in, out.data(), isa);
+    benchmark::ClobberMemory();
+  }
+  const std::vector<FloatArray> arrays = {{base.data(), base.size()},
+                                          {targets[0].data(), targets[0].size()},
+                                          {targets[1].data(), targets[1].size()},
+                                          {targets[2].data(), targets[2].size()}};
+  double kernel = 1e30, stream = 1e30;
+  for (int r = 0; r < 20; ++r) {
+    stream = std::min(stream, FastestSeconds(1, [&] { StreamingRead(arrays, out.data(), out.size()); }));
+    kernel = std::min(kernel, FastestSeconds(1, [&] { InterpolateProgression(in, out.data(), isa); }));
+    benchmark::ClobberMemory();
+  }
+  state.counters["kernel_ms"] = kernel * 1e3;
+  state.counters["stream_ms"] = stream * 1e3;
+  state.counters["ratio"] = kernel / stream;
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * 12 * 5 * n);
+}
+
+BENCHMARK(BM_Progression)
+    ->ArgsProduct({{100000}, {0, 1, 2}, {1, 0}})
+    ->ArgNames({"N", "segment", "avx2"})
+    ->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -24,12 +24,16 @@ class IKey {
   TimeValue time = 0;
   DWORD flags = 0;
 };
+// intan and outtan are the slopes of custom tangents, in value per tick along
+// increasing time.
 class IBezFloatKey : public IKey {
  public:
   float intan = 0.0f;
   float outtan = 0.0f;
   float val = 0.0f;
 };
+// Tension, continuity and bias run from -1 to 1 (0 neutral); easeIn and easeOut
+// from 0 to 1, the fraction of the segment spent slowing or accelerating.
 class ITCBKey : public IKey {
  public:
   float tens = 0.0f;

@@ -3,10 +3,12 @@
 // change notification and cloning.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "ChunkLoad.h"
 #include "RefTestClasses.h"
 #include "host/AnimState.h"
 #include "host/Control.h"
@@ -480,6 +482,47 @@ TEST_F(KeyControllers, CloneCopiesKeysAndValueOfTheSameKind) {
     copied->SetNumKeys(0);
     EXPECT_EQ(keys->GetNumKeys(), 3) << "the copy is independent";
     delete keeper;
+  }
+}
+
+DWORD Bits(float f) {
+  DWORD w;
+  std::memcpy(&w, &f, sizeof w);
+  return w;
+}
+
+TEST_F(KeyControllers, LoadReadsValueAndKeysAndRefusesDamagedChunks) {
+  const std::string value = Words({Bits(6.5f)});
+  const std::string twoKeys = Words({2, 0, 0, Bits(1.0f), 100, 0, Bits(3.0f)});
+  struct Case {
+    const char* name;
+    std::vector<ChunkLoad::Chunk> chunks;
+    IOResult expected;
+  };
+  const Case cases[] = {
+      {"sound", {{0x2100, value}, {0x2110, twoKeys}}, IO_OK},
+      {"unknown chunks are passed over", {{0x7777, "xyz"}, {0x2110, twoKeys}, {0x2100, value}}, IO_OK},
+      {"key count beyond its keys", {{0x2100, value}, {0x2110, Words({0xFFFFFFFF, 0, 0, Bits(1.0f)})}}, IO_ERROR},
+      {"key cut short", {{0x2110, twoKeys.substr(0, twoKeys.size() - 2)}}, IO_ERROR},
+      {"value cut short", {{0x2100, "\x01\x02"}}, IO_ERROR},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Control* ctrl = Make(LININTERP_FLOAT_CLASS_ID);
+    float held = -2;
+    ctrl->SetValue(0, &held);
+    ChunkLoad load(c.chunks);
+    EXPECT_EQ(ctrl->Load(&load), c.expected);
+    IKeyControl* keys = GetKeyControlInterface(ctrl);
+    if (c.expected == IO_OK) {
+      ASSERT_EQ(keys->GetNumKeys(), 2);
+      EXPECT_NEAR(ValueAt(ctrl, 50), 2.0f, 1e-6);
+      keys->SetNumKeys(0);
+      EXPECT_EQ(ValueAt(ctrl, 50), 6.5f) << "the held value came back too";
+    } else {
+      EXPECT_EQ(keys->GetNumKeys(), 0) << "a refused load leaves the controller as it was";
+      EXPECT_EQ(ValueAt(ctrl, 50), -2.0f);
+    }
   }
 }
 

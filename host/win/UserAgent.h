@@ -142,7 +142,8 @@ struct FileDialogRequest {
   std::string proposedName;  // the file buffer's text on entry
   bool answered = false;     // a path came back to the caller
   std::string path;          // the path returned, default extension included
-  std::string refusal;       // why a queued path was not accepted, or empty
+  bool overwriteConfirmed = false;  // the person agreed to replace an existing file
+  std::string refusal;       // why the last path tried was not accepted, or empty
 };
 HOSTAPI const std::vector<FileDialogRequest>& FileDialogRequests();
 

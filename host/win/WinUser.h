@@ -343,6 +343,9 @@ HOSTAPI BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width
 HOSTAPI BOOL ScreenToClient(HWND window, POINT* point);
 HOSTAPI BOOL ClientToScreen(HWND window, POINT* point);
 
+// The default position or size of CreateWindowExA.
+#define CW_USEDEFAULT (static_cast<int>(0x80000000))
+
 // GetWindow relations.
 #define GW_HWNDFIRST 0
 #define GW_HWNDLAST 1

@@ -1,0 +1,19 @@
+// The registry of custom-control interfaces handed out, and the count of those held.
+#include <set>
+
+#include "host/win/CustomControls.h"
+#include "host/win/CustomInterface.h"
+
+namespace {
+std::set<const void*>& Live() {
+  static std::set<const void*> live;
+  return live;
+}
+int held = 0;
+}  // namespace
+
+void AddLiveInterface(const void* object) { Live().insert(object); }
+void RemoveLiveInterface(const void* object) { Live().erase(object); }
+bool IsLiveInterface(const void* object) { return Live().count(object) != 0; }
+void CountAcquire(int delta) { held += delta; }
+int CustomControlInterfacesHeld() { return held; }

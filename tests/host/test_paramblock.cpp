@@ -3,6 +3,7 @@
 // loading from damaged chunks and the scene round trip.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -326,6 +327,37 @@ TEST_F(ParamBlocks, NamesAndDimensionsAreAskedOfTheOwners) {
   grandOwner->DeleteReference(0);
   owner = nullptr;
   delete grandOwner;
+}
+
+TEST_F(ParamBlocks, ANewBlockTakesOverAnOldOnesHoldersAndControllers) {
+  ParamBlockDesc plain[] = {{TYPE_FLOAT, nullptr, TRUE}, {TYPE_FLOAT, nullptr, TRUE}};
+  IParamBlock* old = CreateParameterBlock(plain, 2);
+  auto* otherHolder = new Probe(1);
+  otherHolder->ReplaceReference(0, old);
+  owner->ReplaceReference(0, old);  // the fixture's block goes, the old one takes its place
+  AnimateOn();
+  old->SetValue(0, 800, 25.0f);
+  AnimateOff();
+  Control* c = old->GetController(0);
+  ASSERT_NE(c, nullptr);
+  ASSERT_EQ(old->GetVersion(), 0u);
+
+  auto desc = ChannelLikeDesc();
+  IParamBlock* fresh = CreateParameterBlock(desc.data(), static_cast<int>(desc.size()), 112);
+  fresh->SetController(0, old->GetController(0), TRUE);
+  EXPECT_EQ(fresh->GetController(0), c) << "one controller may drive both blocks";
+  std::uint64_t oldSerial = old->Serial();
+  fresh->TransferReferences(old, TRUE);
+
+  EXPECT_FALSE(IsLiveMaker(old, oldSerial)) << "the old block is deleted";
+  EXPECT_EQ(owner->block, fresh);
+  EXPECT_EQ(otherHolder->GetReference(0), fresh);
+  block = fresh;
+  ASSERT_EQ(fresh->GetController(0), c) << "the controller outlives the old block";
+  EXPECT_EQ(GetKeyControlInterface(c)->GetNumKeys(), 2);
+  EXPECT_EQ(FloatAt(kPercent, 800), 25.0f);
+  otherHolder->DeleteReference(0);
+  delete otherHolder;
 }
 
 TEST_F(ParamBlocks, PercentDimensionShowsHundredths) {

@@ -12,6 +12,10 @@ class SplineKnot {
   Point3 Knot() const { return point; }
   Point3 InVec() const { return inVec; }
   Point3 OutVec() const { return outVec; }
+  int Ktype() const { return ktype; }
+  int Ltype() const { return ltype; }
+  int Aux() const { return aux1; }
+  int Aux2() const { return aux2; }
 
  private:
   int ktype = 0;
@@ -36,8 +40,10 @@ class HOSTAPI Spline3D {
   Point3 InterpBezier3D(int seg, float t, int ptype = 0) const;
 
  private:
-  int initType;
-  int drawType;
-  int paramType;
+  // Kept as the host keeps them; this stand-in draws nothing, so only the
+  // knots take part in evaluation.
+  [[maybe_unused]] int initType;
+  [[maybe_unused]] int drawType;
+  [[maybe_unused]] int paramType;
   std::vector<SplineKnot> knots;
 };

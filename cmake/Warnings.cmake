@@ -2,7 +2,8 @@
 # that every Blendcraft target links.
 add_library(blendcraft_flags INTERFACE)
 target_compile_options(blendcraft_flags INTERFACE
-  -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor
+  -Wall -Wextra -Wpedantic -Wnon-virtual-dtor
+  $<IF:$<CXX_COMPILER_ID:GNU>,-Wshadow=local,-Wshadow-uncaptured-local>
   -ffp-contract=off -fno-fast-math)
 if(BLENDCRAFT_WERROR)
   target_compile_options(blendcraft_flags INTERFACE -Werror)

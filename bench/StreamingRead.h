@@ -79,6 +79,13 @@ inline void StreamingRead(const std::vector<FloatArray>& arrays, float* out, std
   }
 }
 
+// Alternate runs of a kernel and of the streaming read for a ratio: many for small
+// working sets, whose single runs are short and easily disturbed, few for large.
+inline int Repetitions(double bytes) {
+  const double reps = 4e9 / bytes;
+  return reps < 5 ? 5 : (reps > 200 ? 200 : static_cast<int>(reps));
+}
+
 // Seconds of the fastest of reps runs of f.
 inline double FastestSeconds(int reps, const std::function<void()>& f) {
   double best = 1e30;

@@ -89,7 +89,8 @@ void BM_Blend(benchmark::State& state) {
   // cache and clock state.
   const std::vector<FloatArray> arrays = s.Arrays();
   double kernel = 1e30, stream = 1e30;
-  for (int r = 0; r < 5; ++r) {
+  const int reps = Repetitions(s.Bytes());
+  for (int r = 0; r < reps; ++r) {
     stream = std::min(stream, FastestSeconds(1, [&] { StreamingRead(arrays, s.out.data(), s.out.size()); }));
     kernel = std::min(kernel, FastestSeconds(1, [&] { BlendVertices(in, s.out.data(), isa); }));
     benchmark::ClobberMemory();

@@ -51,7 +51,8 @@ void BM_Progression(benchmark::State& state) {
                                           {targets[1].data(), targets[1].size()},
                                           {targets[2].data(), targets[2].size()}};
   double kernel = 1e30, stream = 1e30;
-  for (int r = 0; r < 20; ++r) {
+  const int reps = Repetitions(12.0 * 5 * n);
+  for (int r = 0; r < reps; ++r) {
     stream = std::min(stream, FastestSeconds(1, [&] { StreamingRead(arrays, out.data(), out.size()); }));
     kernel = std::min(kernel, FastestSeconds(1, [&] { InterpolateProgression(in, out.data(), isa); }));
     benchmark::ClobberMemory();

@@ -57,6 +57,7 @@ struct ChannelPlan {
   // every group when all groups have the same selection bits (else null).
   bool blockInShape;
   const typename V::F* blockWeights;
+  const typename V::F* blockClamped;
 };
 
 template <class V>
@@ -115,6 +116,7 @@ static void StartBlock(ChannelPlan<V>& p, int v0, int groups) {
   const int span = groups * V::W;
   p.blockInShape = p.count - v0 >= span;
   p.blockWeights = nullptr;
+  p.blockClamped = nullptr;
   if (p.selectionBits - v0 < span) return;
   // Equal groups: every word of the block repeats the first group's bits.
   const unsigned bits = GroupBits<V>(p, v0);
@@ -129,6 +131,7 @@ static void StartBlock(ChannelPlan<V>& p, int v0, int groups) {
     if ((w & mask) != (repeated & mask)) return;
   }
   p.blockWeights = p.weight.For(bits);
+  p.blockClamped = p.clamped.For(bits);
 }
 
 // Target points of a group in a block that lies wholly in the shape.
@@ -189,7 +192,8 @@ static void AbsoluteStart(const BlendInput& in, ChannelPlan<V>* plan, int v, con
   const F one = V::Set1(1.0f);
   for (int j = 0; j < 3; ++j) sum[j] = V::Zero();
   for (int c = 0; c < in.channelCount; ++c) {
-    const F* w = plan[c].clamped.For(GroupBits<V>(plan[c], v));
+    ChannelPlan<V>& ch = plan[c];
+    const F* w = ch.blockClamped ? ch.blockClamped : ch.clamped.For(GroupBits<V>(ch, v));
     for (int j = 0; j < 3; ++j) sum[j] = V::Add(sum[j], w[j]);
   }
   for (int j = 0; j < 3; ++j) {
@@ -216,12 +220,12 @@ static void BlendBlock(const BlendInput& in, ChannelPlan<V>* plan, int v0, int n
   const int groups = (nv + V::W - 1) / V::W;
   const float* base = in.base + 3 * v0;
   const int floats = 3 * nv;
+  for (int c = 0; c < in.channelCount; ++c) StartBlock<V>(plan[c], v0, groups);
   int c0 = 0;
   do {
     const int c1 = c0 + kChannelGroup < in.channelCount ? c0 + kChannelGroup : in.channelCount;
     const bool first = c0 == 0;
     const bool last = c1 == in.channelCount;
-    for (int c = c0; c < c1; ++c) StartBlock<V>(plan[c], v0, groups);
     for (int g = 0; g < groups; ++g) {
       const int v = v0 + g * V::W;
       const int at = g * kGroupFloats<V>;

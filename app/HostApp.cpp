@@ -50,11 +50,14 @@ void HostApp::DrawViews(TimeValue t) {
   drawing = false;
 }
 
-HWND HostApp::HostMainWindow() { return nullptr; }
+HWND HostApp::HostMainWindow() { return panel.MainWindow(); }
 
-HWND HostApp::HostAddRollup(HINSTANCE, int, DLGPROC, const char*, LPARAM, DWORD) { return nullptr; }
+HWND HostApp::HostAddRollup(HINSTANCE hInst, int dialogID, DLGPROC proc, const char* title, LPARAM param,
+                            DWORD flags) {
+  return panel.AddRollup(hInst, dialogID, proc, title, param, flags);
+}
 
-void HostApp::HostDeleteRollup(HWND) {}
+void HostApp::HostDeleteRollup(HWND page) { panel.DeleteRollup(page); }
 
 void HostApp::HostRegisterDialog(HWND window) {
   if (window) dialogs.insert(window);
@@ -69,7 +72,7 @@ void HostApp::HostRedraw(TimeValue t, DWORD flag) {
   if (drawOnRedraw) DrawViews(t);
 }
 
-void HostApp::HostRollupMouse(HWND, UINT, WPARAM, LPARAM) {}
+void HostApp::HostRollupMouse(HWND, UINT, WPARAM, LPARAM) { ++rollupMouseMessages; }
 
 void HostApp::HostPanelActivated() { ++panelActivations; }
 

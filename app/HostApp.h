@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 #include <vector>
+#include "app/CommandPanel.h"
 #include "app/HostDirectories.h"
 #include "app/MaterialEditor.h"
 #include "app/ModuleLoader.h"
@@ -48,6 +49,7 @@ class HostApp : public IObjParam {
   Scene& GetScene() { return *scene; }
   MaterialEditor& Materials() { return materials; }
   HostDirectories& Directories() { return directories; }
+  CommandPanel& Panel() { return panel; }
 
   // Time slider, frame rate and animate mode. Moving the time slider draws the
   // views at the new time.
@@ -84,6 +86,8 @@ class HostApp : public IObjParam {
 
   const std::set<HWND>& RegisteredDialogs() const { return dialogs; }
   int PanelActivations() const { return panelActivations; }
+  // Mouse messages the rollups passed on to the host.
+  int RollupMouseMessages() const { return rollupMouseMessages; }
 
   // Scene files. Opening replaces the open scene only when the whole file reads;
   // otherwise the open scene is left as it was and error says why.
@@ -123,6 +127,7 @@ class HostApp : public IObjParam {
   bool ShowsPanelsOf(SceneNode* node) const;
 
   std::vector<std::unique_ptr<LoadedModule>> modules;
+  CommandPanel panel;
   std::unique_ptr<Scene, SceneDeleter> scene;
   MaterialEditor materials;
   HostDirectories directories;
@@ -131,6 +136,7 @@ class HostApp : public IObjParam {
   bool drawing = false;
   std::set<HWND> dialogs;
   int panelActivations = 0;
+  int rollupMouseMessages = 0;
   Animatable* edited = nullptr;
   PickModeCallback* pickMode = nullptr;
   PickView pickView;

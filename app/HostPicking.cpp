@@ -18,7 +18,7 @@ void HostApp::HostStopPicking() {
 
 INode* HostApp::HostPickNode(HWND, IPoint2, PickNodeCallback* filter) {
   INode* node = pointedNode;
-  if (!node || (filter && !filter->Filter(node))) return nullptr;
+  if (node && filter && !filter->Filter(node)) node = nullptr;
   pickView.closest = node;
   return node;
 }
@@ -26,9 +26,10 @@ INode* HostApp::HostPickNode(HWND, IPoint2, PickNodeCallback* filter) {
 PickOutcome HostApp::PickNode(INode* node) {
   if (!pickMode) return PickOutcome::kNoPickMode;
   PickModeCallback* mode = pickMode;
-  pickView.closest = nullptr;
+  // The view's hit is the node under the cursor until a node pick filters it.
+  pickView.closest = node;
   pointedNode = node;
-  BOOL hit = mode->HitTest(this, nullptr, &pickView, IPoint2{}, 0);
+  BOOL hit = mode->HitTest(this, panel.MainWindow(), &pickView, IPoint2{}, 0);
   pointedNode = nullptr;
   if (!hit) {
     pickView.closest = nullptr;

@@ -87,3 +87,8 @@ void HostApp::DeleteNode(SceneNode* node) {
   scene->DeleteNode(node);
   if (shown) OpenCommandPanel(nullptr);
 }
+
+INode* HostApp::HostSelectedNode(int index) {
+  const auto& selection = scene->Selection();
+  return index >= 0 && index < static_cast<int>(selection.size()) ? selection[static_cast<std::size_t>(index)] : nullptr;
+}

@@ -34,6 +34,8 @@ class CountedPlane : public PlaneObject {
 class AffineModifier : public Modifier {
  public:
   static inline int live = 0;
+  // EndEditParams calls of every instance, seen also after one is deleted.
+  static inline int endsTotal = 0;
   AffineModifier(float s, float o) : scale(s), offset(o) { ++live; }
   ~AffineModifier() override { --live; }
   SClass_ID SuperClassID() override { return OSM_CLASS_ID; }
@@ -61,6 +63,7 @@ class AffineModifier : public Modifier {
     if (ip) nodeAtBegin = ip->HostSelectedNode(0);
   }
   void EndEditParams(IObjParam*, ULONG, Animatable* next) override {
+    ++endsTotal;
     events.push_back("end");
     endNext = next;
   }

@@ -1,0 +1,169 @@
+// Scene files: a whole scene with primitives, meshes and the Blendcraft modifier
+// saved and opened again; damaged files refused with the open scene untouched.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "ModuleFixture.h"
+#include "app/Primitives.h"
+#include "host/SceneIO.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class SceneFiles : public WithModule {
+ protected:
+  void SetUp() override {
+    WithModule::SetUp();
+    dir = fs::temp_directory_path() / ("bc_scenes_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+  }
+  void TearDown() override {
+    fs::remove_all(dir);
+    WithModule::TearDown();
+  }
+  // Three nodes: a plane with the modifier, a box, and a mesh object whose
+  // vertices are its own.
+  void BuildScene() {
+    auto* plane = new PlaneObject();
+    plane->SetParam(PlaneObject::kWidthSegs, 3);
+    SceneNode* a = app.GetScene().CreateNode("morphed plane", plane);
+    a->AddModifier(NewBlendcraft());
+    auto* box = new BoxObject();
+    box->SetParam(BoxObject::kHeight, 12.5f);
+    box->SetParam(BoxObject::kLengthSegs, 4);
+    app.GetScene().CreateNode("box", box);
+    TriObject* tri = CreateNewTriObject();
+    plane->BuildMesh(tri->GetMesh());
+    tri->GetMesh().setVert(2, Point3(1.0f, 2.0f, 3.0f));
+    app.GetScene().CreateNode("mesh", tri);
+    app.SetTime(640);
+  }
+  std::string Path(const char* name) const { return (dir / name).string(); }
+  static std::string Read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  static void Write(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+  }
+  std::vector<std::string> NodeNames() {
+    std::vector<std::string> names;
+    for (SceneNode* n : app.GetScene().Nodes()) names.push_back(n->GetName());
+    return names;
+  }
+
+  fs::path dir;
+};
+
+TEST_F(SceneFiles, AWholeSceneComesBack) {
+  BuildScene();
+  SetTicksPerFrame(192);
+  SetAnimRange(Interval(0, 192 * 50));
+  std::string error;
+  ASSERT_TRUE(app.SaveScene(Path("scene.bcs"), error)) << error;
+  app.NewScene();
+  ResetAnimState();
+  EXPECT_EQ(app.GetScene().NumNodes(), 0);
+  ASSERT_TRUE(app.OpenScene(Path("scene.bcs"), error)) << error;
+
+  EXPECT_EQ(NodeNames(), (std::vector<std::string>{"morphed plane", "box", "mesh"}));
+  EXPECT_EQ(app.HostCurrentTime(), 640);
+  EXPECT_EQ(GetTicksPerFrame(), 192);
+  EXPECT_EQ(GetAnimEnd(), 192 * 50);
+  Scene& scene = app.GetScene();
+
+  SceneNode* morphed = scene.FindNode("morphed plane");
+  ASSERT_EQ(morphed->NumModifiers(), 1);
+  EXPECT_EQ(morphed->GetModifier(0)->ClassID(), kBlendcraftModID);
+  auto* plane = dynamic_cast<PlaneObject*>(morphed->GetObjectRef());
+  ASSERT_NE(plane, nullptr);
+  EXPECT_EQ(plane->GetIntParam(PlaneObject::kWidthSegs), 3);
+  ObjectState os = morphed->EvalWorldState(640);
+  ASSERT_NE(dynamic_cast<TriObject*>(os.obj), nullptr);
+  EXPECT_EQ(static_cast<TriObject*>(os.obj)->GetMesh().getNumVerts(), 4 * 5);
+
+  auto* box = dynamic_cast<BoxObject*>(scene.FindNode("box")->GetObjectRef());
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->GetParam(BoxObject::kHeight), 12.5f);
+  EXPECT_EQ(box->GetIntParam(BoxObject::kLengthSegs), 4);
+
+  auto* tri = dynamic_cast<TriObject*>(scene.FindNode("mesh")->GetObjectRef());
+  ASSERT_NE(tri, nullptr);
+  EXPECT_EQ(tri->GetMesh().getVert(2), Point3(1.0f, 2.0f, 3.0f));
+}
+
+TEST_F(SceneFiles, SavingTwiceGivesTheSameBytes) {
+  BuildScene();
+  std::string error;
+  ASSERT_TRUE(app.SaveScene(Path("a.bcs"), error)) << error;
+  ASSERT_TRUE(app.OpenScene(Path("a.bcs"), error)) << error;
+  ASSERT_TRUE(app.SaveScene(Path("b.bcs"), error)) << error;
+  EXPECT_EQ(Read(Path("a.bcs")), Read(Path("b.bcs")));
+}
+
+TEST_F(SceneFiles, DamagedFilesAreRefusedAndTheOpenSceneStays) {
+  BuildScene();
+  std::string error;
+  ASSERT_TRUE(app.SaveScene(Path("good.bcs"), error)) << error;
+  std::string good = Read(Path("good.bcs"));
+  ASSERT_GT(good.size(), 16u);
+  std::vector<SceneNode*> before = app.GetScene().Nodes();
+
+  struct Case {
+    std::string what;
+    std::string bytes;
+  };
+  std::vector<Case> cases = {{"empty", ""}, {"text", "not a scene file at all\n"}};
+  // Truncations at many points, through the header and into the objects.
+  for (std::size_t cut : {std::size_t{1}, std::size_t{4}, std::size_t{8}, good.size() / 4, good.size() / 2,
+                          good.size() - 1})
+    cases.push_back({"cut at " + std::to_string(cut), good.substr(0, cut)});
+  std::string flipped = good;
+  flipped[0] = static_cast<char>(flipped[0] ^ 0x5a);
+  cases.push_back({"first byte changed", flipped});
+  for (const Case& c : cases) {
+    Write(Path("bad.bcs"), c.bytes);
+    error.clear();
+    EXPECT_FALSE(app.OpenScene(Path("bad.bcs"), error)) << c.what;
+    EXPECT_NE(error.find("bad.bcs"), std::string::npos) << c.what << ": " << error;
+    EXPECT_EQ(app.GetScene().Nodes(), before) << c.what;
+    EXPECT_EQ(app.HostCurrentTime(), 640) << c.what;
+  }
+  EXPECT_FALSE(app.OpenScene(Path("missing.bcs"), error));
+  EXPECT_EQ(app.GetScene().Nodes(), before);
+}
+
+TEST_F(SceneFiles, EveryTruncationIsRefused) {
+  app.GetScene().CreateNode("plane", new PlaneObject())->AddModifier(NewBlendcraft());
+  std::string error;
+  ASSERT_TRUE(app.SaveScene(Path("good.bcs"), error)) << error;
+  std::string good = Read(Path("good.bcs"));
+  // A whole-file reader fed each prefix; the in-memory form avoids a file per cut.
+  for (std::size_t cut = 0; cut < good.size(); cut += 1 + good.size() / 4000) {
+    std::vector<RefTargetHandle> roots;
+    std::string why;
+    EXPECT_FALSE(LoadSceneBytes(good.substr(0, cut), roots, why)) << "prefix of " << cut << " bytes";
+    EXPECT_TRUE(roots.empty());
+  }
+}
+
+TEST_F(SceneFiles, AFileHoldingSomethingElseThanASceneIsRefused) {
+  app.GetScene().CreateNode("kept", new SphereObject());
+  auto* lone = new SphereObject();
+  std::string error;
+  std::string bytes;
+  ASSERT_TRUE(SaveSceneBytes(bytes, {lone}, error)) << error;
+  lone->DeleteThis();
+  Write(Path("sphere.bcs"), bytes);
+  EXPECT_FALSE(app.OpenScene(Path("sphere.bcs"), error));
+  EXPECT_NE(error.find("no scene"), std::string::npos) << error;
+  EXPECT_EQ(app.GetScene().NumNodes(), 1);
+}
+
+}  // namespace

@@ -4,10 +4,10 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
-#include <memory>
 #include <vector>
 
+#include "StreamingRead.h"
+#include "eval/BlendLane.h"
 #include "eval/TargetShape.h"
 #include "host/Object.h"
 #include "model/MorphChannelMod.h"
@@ -52,32 +52,31 @@ struct Setup {
     Evaluate();  // builds and caches every shape
   }
   ~Setup() {
+    if (output) output->DeleteThis();
     mod->DeleteThis();
     input->DeleteThis();
   }
+  // One evaluation; its output is freed by the next one, as a host frees the
+  // result it replaces.
   void Evaluate() {
     ObjectState os(input);
     ModContext mc;
     mod->ModifyObject(0, mc, &os, nullptr);
-    os.obj->DeleteThis();
+    if (output) output->DeleteThis();
+    output = os.obj;
   }
-  // The input vertices and every shape read once, the output written once, a
-  // block of vertices at a time so the running sums stay in cache.
-  void Stream() {
-    constexpr std::size_t kBlock = 3 * 1024;
-    const float* base = &input->GetMesh().verts[0].x;
-    const std::size_t total = 3 * static_cast<std::size_t>(kVertices);
-    for (std::size_t start = 0; start < total; start += kBlock) {
-      std::size_t len = std::min(kBlock, total - start);
-      float* acc = out.data() + start;
-      std::copy(base + start, base + start + len, acc);
-      for (int c = 0; c < kChannels; ++c) {
-        const float* s = &mod->channels[c].shape->verts[0].x + start;
-        for (std::size_t i = 0; i < len; ++i) acc[i] += s[i];
-      }
-    }
-    benchmark::DoNotOptimize(out.data());
-    benchmark::ClobberMemory();
+  // The kernel alone on the last evaluation's fields, into a buffer of its own.
+  void Kernel() {
+    BlendChannel lanes[kMaxChannels];
+    BlendVertices(GatherBlendInput(*mod, lanes), out.data());
+  }
+  Object* output = nullptr;
+  // The bytes a streaming pass reads: the input vertices and every shape.
+  std::vector<FloatArray> Arrays() {
+    std::vector<FloatArray> arrays = {{&input->GetMesh().verts[0].x, 3 * static_cast<std::size_t>(kVertices)}};
+    for (int c = 0; c < kChannels; ++c)
+      arrays.push_back({&mod->channels[c].shape->verts[0].x, 3 * static_cast<std::size_t>(kVertices)});
+    return arrays;
   }
 };
 
@@ -86,39 +85,27 @@ Setup& Shared() {
   return setup;
 }
 
-template <class F>
-double SecondsOf(F&& f) {
-  auto start = std::chrono::steady_clock::now();
-  f();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-// Every iteration runs one streaming pass (outside the timed region) and one
-// evaluation, so both see the same machine load.
+// Evaluations interleaved with streaming passes and with the kernel alone, so all
+// see the same load; the fastest of each is compared.
 void BM_ModifyObjectCached(benchmark::State& state) {
   Setup& s = Shared();
-  double stream = 0.0;
-  double eval = 0.0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    stream += SecondsOf([&] { s.Stream(); });
-    state.ResumeTiming();
-    eval += SecondsOf([&] { s.Evaluate(); });
+  const std::vector<FloatArray> arrays = s.Arrays();
+  for (auto _ : state) s.Evaluate();
+  double eval = 1e30, kernel = 1e30, stream = 1e30;
+  for (int r = 0; r < 15; ++r) {
+    stream = std::min(stream, FastestSeconds(1, [&] { StreamingRead(arrays, s.out.data(), s.out.size()); }));
+    eval = std::min(eval, FastestSeconds(1, [&] { s.Evaluate(); }));
+    kernel = std::min(kernel, FastestSeconds(1, [&] { s.Kernel(); }));
+    benchmark::ClobberMemory();
   }
-  double n = static_cast<double>(state.iterations());
-  state.counters["stream_ms"] = stream / n * 1e3;
-  state.counters["eval_ms"] = eval / n * 1e3;
+  state.counters["eval_ms"] = eval * 1e3;
+  state.counters["kernel_ms"] = kernel * 1e3;
+  state.counters["stream_ms"] = stream * 1e3;
+  // The evaluation against the streaming pass, and against the kernel alone.
   state.counters["ratio"] = eval / stream;
+  state.counters["vs_kernel"] = eval / kernel;
 }
 BENCHMARK(BM_ModifyObjectCached)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-
-void BM_StreamingRead(benchmark::State& state) {
-  Setup& s = Shared();
-  for (auto _ : state) s.Stream();
-  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(sizeof(float)) * 3 * kVertices *
-                          (kChannels + 2));
-}
-BENCHMARK(BM_StreamingRead)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

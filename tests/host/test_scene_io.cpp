@@ -8,8 +8,10 @@
 #include <string>
 
 #include "RefTestClasses.h"
+#include "host/Control.h"
 #include "host/Hold.h"
 #include "host/Object.h"
+#include "host/ParamBlock.h"
 #include "host/SceneIO.h"
 
 namespace fs = std::filesystem;
@@ -506,6 +508,49 @@ TEST_F(SceneFiles, ANullRootAndAnEmptySceneRoundTrip) {
   EXPECT_TRUE(Loaded(bytes).empty());
   ASSERT_TRUE(SaveSceneBytes(bytes, {nullptr}, error)) << error;
   EXPECT_EQ(Loaded(bytes), std::vector<RefTargetHandle>{nullptr});
+}
+
+// The host's own classes come back through the registry: a block whose first
+// value is driven by a keyed controller, sharing that controller with a second
+// block.
+TEST_F(SceneFiles, ParameterBlocksAndTheirControllersRoundTrip) {
+  ParamBlockDesc desc[] = {{TYPE_FLOAT, nullptr, TRUE}, {TYPE_INT, nullptr, FALSE}};
+  IParamBlock* a = Own(CreateParameterBlock(desc, 2));
+  IParamBlock* b = Own(CreateParameterBlock(desc, 2));
+  auto* ctrl = static_cast<Control*>(static_cast<ReferenceTarget*>(CreateInstance(CTRL_FLOAT_CLASS_ID, BEZIER_FLOAT_CLASS_ID)));
+  ASSERT_NE(ctrl, nullptr);
+  IKeyControl* keys = GetKeyControlInterface(ctrl);
+  ASSERT_NE(keys, nullptr);
+  for (auto [t, v] : {std::pair{0, 10.0f}, std::pair{320, 50.0f}}) {
+    IBezFloatKey k;
+    k.time = t;
+    k.val = v;
+    keys->AppendKey(&k);
+  }
+  a->SetController(0, ctrl);
+  b->SetController(0, ctrl);
+  a->SetValue(1, 0, 17);
+  std::string bytes, error;
+  ASSERT_TRUE(SaveSceneBytes(bytes, {a, b}, error)) << error;
+  auto roots = Loaded(bytes);
+  ASSERT_EQ(roots.size(), 2u);
+  auto* la = static_cast<IParamBlock*>(roots[0]);
+  auto* lb = static_cast<IParamBlock*>(roots[1]);
+  ASSERT_NE(la->GetController(0), nullptr);
+  EXPECT_NE(la->GetController(0), ctrl);
+  EXPECT_EQ(la->GetController(0), lb->GetController(0));
+  EXPECT_EQ(la->GetController(0)->ClassID(), BEZIER_FLOAT_CLASS_ID);
+  for (TimeValue t : {0, 100, 160, 320, 500}) {
+    float want = 0, got = 0;
+    Interval v1 = FOREVER, v2 = FOREVER;
+    a->GetValue(0, t, want, v1);
+    la->GetValue(0, t, got, v2);
+    EXPECT_EQ(got, want) << t;
+  }
+  int n = 0;
+  Interval v = FOREVER;
+  la->GetValue(1, 0, n, v);
+  EXPECT_EQ(n, 17);
 }
 
 class SceneFolder : public SceneFiles {

@@ -1,6 +1,7 @@
 // Registration of the host program's classes with the class registry.
 #include "app/AppClasses.h"
 
+#include "app/MorphMaterial.h"
 #include "app/Primitives.h"
 #include "app/Scene.h"
 
@@ -21,4 +22,5 @@ void RegisterAppClasses() {
   RegisterOnce<BoxObject>();
   RegisterOnce<PlaneObject>();
   RegisterOnce<PointHelperObject>();
+  RegisterOnce<MorphMaterial>();
 }

@@ -1,5 +1,5 @@
 // Class descriptors of the host program's own classes (nodes, the scene,
-// primitives), registered so scene files can recreate them.
+// primitives, the morph material), registered so scene files can recreate them.
 #pragma once
 #include "host/ClassDesc.h"
 

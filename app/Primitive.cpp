@@ -3,7 +3,7 @@
 
 #include <cmath>
 #include <cstring>
-#include "host/SceneIO.h"
+#include "app/AppChunks.h"
 
 namespace {
 constexpr USHORT kPrimitiveParamsChunk = 0x0300;
@@ -49,24 +49,15 @@ Object* Primitive::ConvertToType(TimeValue t, Class_ID obtype) {
 }
 
 IOResult Primitive::Save(ISave* isave) {
-  ULONG written = 0;
-  isave->BeginChunk(kPrimitiveParamsChunk);
-  IOResult res = isave->Write(values.data(), static_cast<ULONG>(values.size() * sizeof(float)), &written);
-  isave->EndChunk();
-  return res == IO_OK && written == values.size() * sizeof(float) ? IO_OK : IO_ERROR;
+  return WriteBytesChunk(isave, kPrimitiveParamsChunk, values.data(), static_cast<ULONG>(values.size() * sizeof(float)));
 }
 
 IOResult Primitive::Load(ILoad* iload) {
-  IOResult res;
-  while ((res = iload->OpenChunk()) == IO_OK) {
-    if (iload->CurChunkID() == kPrimitiveParamsChunk) {
-      std::vector<float> stored(values.size());
-      ULONG read = 0;
-      ULONG size = static_cast<ULONG>(stored.size() * sizeof(float));
-      if (iload->Read(stored.data(), size, &read) != IO_OK || read != size) return IO_ERROR;
-      for (int i = 0; i < NumParams(); ++i) values[static_cast<std::size_t>(i)] = Held(i, stored[static_cast<std::size_t>(i)]);
-    }
-    if (iload->CloseChunk() != IO_OK) return IO_ERROR;
-  }
-  return res == IO_END ? IO_OK : res;
+  return ReadChunks(iload, [&](USHORT id) {
+    if (id != kPrimitiveParamsChunk) return IO_OK;
+    std::vector<float> stored(values.size());
+    if (ReadBytes(iload, stored.data(), static_cast<ULONG>(stored.size() * sizeof(float))) != IO_OK) return IO_ERROR;
+    for (int i = 0; i < NumParams(); ++i) values[static_cast<std::size_t>(i)] = Held(i, stored[static_cast<std::size_t>(i)]);
+    return IO_OK;
+  });
 }

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 #include "host/Reference.h"
-#include "host/SceneIO.h"
+#include "app/AppChunks.h"
 
 class RefList {
  public:
@@ -29,18 +29,13 @@ class RefList {
   // loader restores the references, so the slots exist when it does.
   IOResult SaveSize(ISave* isave, USHORT chunkID) const {
     std::int32_t n = Size();
-    ULONG written = 0;
-    isave->BeginChunk(chunkID);
-    IOResult res = isave->Write(&n, sizeof(n), &written);
-    isave->EndChunk();
-    return res == IO_OK && written == sizeof(n) ? IO_OK : IO_ERROR;
+    return WriteBytesChunk(isave, chunkID, &n, sizeof(n));
   }
   // Reads the open chunk written by SaveSize and grows the list to that size;
   // a size out of range is an error.
   IOResult LoadSize(ILoad* iload) {
     std::int32_t n = 0;
-    ULONG read = 0;
-    if (iload->Read(&n, sizeof(n), &read) != IO_OK || read != sizeof(n)) return IO_ERROR;
+    if (ReadBytes(iload, &n, sizeof(n)) != IO_OK) return IO_ERROR;
     if (n < Size() || n > kMaxSlots) return IO_ERROR;
     slots.resize(static_cast<std::size_t>(n), nullptr);
     return IO_OK;

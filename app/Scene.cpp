@@ -3,7 +3,7 @@
 
 #include <algorithm>
 #include "host/AnimState.h"
-#include "host/SceneIO.h"
+#include "app/AppChunks.h"
 
 namespace {
 constexpr USHORT kSceneTimeChunk = 0x0200;
@@ -93,29 +93,21 @@ RefResult Scene::NotifyRefChanged(Interval, RefTargetHandle hTarget, PartID&, Re
 
 IOResult Scene::Save(ISave* isave) {
   SceneTimes times{time, GetTicksPerFrame(), GetAnimStart(), GetAnimEnd()};
-  ULONG written = 0;
   if (refs.SaveSize(isave, kSceneRefsChunk) != IO_OK) return IO_ERROR;
-  isave->BeginChunk(kSceneTimeChunk);
-  IOResult res = isave->Write(&times, sizeof(times), &written);
-  isave->EndChunk();
-  return res == IO_OK && written == sizeof(times) ? IO_OK : IO_ERROR;
+  return WriteBytesChunk(isave, kSceneTimeChunk, &times, sizeof(times));
 }
 
 IOResult Scene::Load(ILoad* iload) {
-  IOResult res;
-  while ((res = iload->OpenChunk()) == IO_OK) {
-    if (iload->CurChunkID() == kSceneRefsChunk && refs.LoadSize(iload) != IO_OK) return IO_ERROR;
-    if (iload->CurChunkID() == kSceneTimeChunk) {
-      SceneTimes times{};
-      ULONG read = 0;
-      if (iload->Read(&times, sizeof(times), &read) != IO_OK || read != sizeof(times)) return IO_ERROR;
-      if (times.ticksPerFrame <= 0 || times.ticksPerFrame > TIME_TICKSPERSEC || times.animEnd < times.animStart)
-        return IO_ERROR;
-      time = times.time;
-      loadedTicksPerFrame = times.ticksPerFrame;
-      loadedAnimRange = Interval(times.animStart, times.animEnd);
-    }
-    if (iload->CloseChunk() != IO_OK) return IO_ERROR;
-  }
-  return res == IO_END ? IO_OK : res;
+  return ReadChunks(iload, [&](USHORT id) {
+    if (id == kSceneRefsChunk) return refs.LoadSize(iload);
+    if (id != kSceneTimeChunk) return IO_OK;
+    SceneTimes times{};
+    if (ReadBytes(iload, &times, sizeof(times)) != IO_OK) return IO_ERROR;
+    if (times.ticksPerFrame <= 0 || times.ticksPerFrame > TIME_TICKSPERSEC || times.animEnd < times.animStart)
+      return IO_ERROR;
+    time = times.time;
+    loadedTicksPerFrame = times.ticksPerFrame;
+    loadedAnimRange = Interval(times.animStart, times.animEnd);
+    return IO_OK;
+  });
 }

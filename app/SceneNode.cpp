@@ -2,7 +2,7 @@
 // its stack is in StackEvaluation.cpp.
 #include "app/SceneNode.h"
 
-#include "host/SceneIO.h"
+#include "app/AppChunks.h"
 
 namespace {
 constexpr USHORT kNodeNameChunk = 0x0100;
@@ -69,22 +69,13 @@ RefResult SceneNode::NotifyRefChanged(Interval, RefTargetHandle hTarget, PartID&
 
 IOResult SceneNode::Save(ISave* isave) {
   if (refs.SaveSize(isave, kNodeRefsChunk) != IO_OK) return IO_ERROR;
-  isave->BeginChunk(kNodeNameChunk);
-  IOResult res = isave->WriteCString(name.c_str());
-  isave->EndChunk();
-  return res;
+  return WriteStringChunk(isave, kNodeNameChunk, name.c_str());
 }
 
 IOResult SceneNode::Load(ILoad* iload) {
-  IOResult res;
-  while ((res = iload->OpenChunk()) == IO_OK) {
-    if (iload->CurChunkID() == kNodeRefsChunk && refs.LoadSize(iload) != IO_OK) return IO_ERROR;
-    if (iload->CurChunkID() == kNodeNameChunk) {
-      char* text = nullptr;
-      if (iload->ReadCStringChunk(&text) != IO_OK || !text) return IO_ERROR;
-      name = text;
-    }
-    if (iload->CloseChunk() != IO_OK) return IO_ERROR;
-  }
-  return res == IO_END ? IO_OK : res;
+  return ReadChunks(iload, [&](USHORT id) {
+    if (id == kNodeRefsChunk) return refs.LoadSize(iload);
+    if (id == kNodeNameChunk) return ReadStringChunk(iload, name);
+    return IO_OK;
+  });
 }

@@ -7,6 +7,8 @@
 #include "host/MaxTypes.h"
 #include "host/Reference.h"
 
+// An object's Save writes chunks; raw data (Write, WriteCString) goes inside a
+// chunk, and a chunk holds either data or chunks, not both.
 class HOSTAPI ISave {
  public:
   virtual ~ISave();
@@ -34,10 +36,14 @@ class HOSTAPI ILoad {
 // half-written file. Answers false with a message in error.
 HOSTAPI bool SaveSceneFile(const std::string& path, const std::vector<RefTargetHandle>& roots,
                            std::string& error);
-// Reads a file written by SaveSceneFile: creates every object through the class
-// registry with the loading flag, restores the references, then calls each
-// object's Load. On success roots holds the root objects in order; on failure
-// every object made is deleted, roots is untouched and error says what is wrong.
+// Reads a file written by SaveSceneFile. The whole file is checked first (chunk
+// lengths, strings, indices, checksum); then every object is created through the
+// class registry with the loading flag, each object's Load reads its own chunks
+// (so a block knows its layout before its slots are filled), and last the
+// references are restored slot by slot with ReplaceReference, releasing what a
+// constructor referenced and the file does not. Nothing is recorded for undo.
+// On success roots holds the root objects in order; on failure every object made
+// is deleted, roots is untouched and error says what is wrong.
 HOSTAPI bool LoadSceneFile(const std::string& path, std::vector<RefTargetHandle>& roots,
                            std::string& error);
 // The same on bytes in memory, for tests and fuzzing.

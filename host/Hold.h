@@ -28,6 +28,8 @@ class HOSTAPI Hold {
   void Accept(const char* name);
   // Restores and discards everything put since the outermost Begin.
   void Cancel();
+  // True between Begin and the outermost Accept or Cancel, unless suspended or
+  // in the middle of an Undo or Redo.
   int Holding() const;
   // While suspended nothing is recorded.
   void Suspend();
@@ -44,7 +46,8 @@ class HOSTAPI Hold {
   std::string RedoName() const;
   // Number of records in the step that the next Undo would take back.
   int UndoStepSize() const;
-  // Forgets every step (records release what they keep).
+  // Forgets every step (records release what they keep). The host calls it
+  // before unloading a module whose objects the steps may still keep.
   void Reset();
 
  private:

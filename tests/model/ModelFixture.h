@@ -67,6 +67,18 @@ class HolderDesc : public ClassDesc {
   const char* Category() override { return "Test"; }
 };
 
+// Keeps a class registered for the scope, so scene files can name and recreate it.
+class Registered {
+ public:
+  explicit Registered(ClassDesc* d) : desc(d) { RegisterClassDesc(desc); }
+  ~Registered() { UnregisterClassDesc(desc); }
+  Registered(const Registered&) = delete;
+  Registered& operator=(const Registered&) = delete;
+
+ private:
+  ClassDesc* desc;
+};
+
 // A new holder holding target.
 inline Holder* HoldWith(RefTargetHandle target) {
   Holder* h = new Holder();
@@ -173,6 +185,48 @@ inline float ControllerValue(Control* ctrl, TimeValue t) {
   Interval valid = FOREVER;
   ctrl->GetValue(t, &v, valid);
   return v;
+}
+
+// A small triangle-mesh target, moved by dx.
+inline TriObject* Target(float dx) {
+  TriObject* tri = CreateNewTriObject();
+  Mesh& m = tri->GetMesh();
+  m.setNumVerts(3);
+  for (int v = 0; v < 3; ++v) m.setVert(v, Point3(static_cast<float>(v) + dx, 1.0f, 0.0f));
+  m.setNumFaces(1);
+  m.faces[0].setVerts(0, 1, 2);
+  return tri;
+}
+
+// Gives every channel of m a block of the earlier stored layout (version 0).
+// Channel 3: three targets, Percent keyed, limits 10 and 90, material ids 1 + t,
+// the Set Keys mark on. Channel 1: no targets, Percent keyed. Channel 60: an old
+// block of 32 parameters, two targets. The rest: empty old blocks.
+inline void MakeOldBlocks(MorphChannelMod* m) {
+  for (int c = 0; c < kMaxChannels; ++c) {
+    int params = c == 60 ? 32 : kNumChannelParams;
+    IParamBlock* old = CreateParameterBlock(m->channelDesc, params, 0);
+    m->ReplaceReference(kFirstChannelRef + c, old, TRUE);
+  }
+  IParamBlock* b3 = m->channelBlock[3];
+  b3->SetValue(kChanTargetCount, 0, 3);
+  b3->SetValue(kChanMin, 0, 10.0f);
+  b3->SetValue(kChanMax, 0, 90.0f);
+  b3->SetValue(kChanSelectedOnly, 0, 1);
+  b3->SetValue(kChanProgression, 0, 250.0f);
+  b3->SetValue(kChanSmoothing, 0, 0.25f);
+  b3->SetValue(kChanKeySelected, 0, 1);
+  for (int t = 0; t < kMaxTargets; ++t) b3->SetValue(kChanTargetMtlId + t, 0, 1 + t);
+  b3->SetController(kChanPercent, KeyedController({{0, 0.0f}, {1600, 75.0f}, {4800, 30.0f}}), FALSE);
+  for (int t = 0; t < 3; ++t) m->ReplaceReference(TargetRef(3, t), Target(static_cast<float>(t)), TRUE);
+  IParamBlock* b1 = m->channelBlock[1];
+  b1->SetController(kChanPercent, KeyedController({{0, 10.0f}, {1600, 60.0f}}), FALSE);
+  b1->SetValue(kChanMax, 0, 40.0f);
+  IParamBlock* b60 = m->channelBlock[60];
+  b60->SetValue(kChanTargetCount, 0, 2);
+  b60->SetValue(kChanPercent, 0, 45.0f);
+  m->channelName[3] = "Old smile";
+  m->targetName[3][2] = "third";
 }
 
 // One modifier per test, deleted as the host deletes an object nobody holds.

@@ -3,12 +3,16 @@
 // host calls around it; and the view redraw that changing operations end with.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "app/HostApp.h"
 #include "host/win/UserAgent.h"
 #include "host/win/WinUser.h"
 #include "ModelFixture.h"
 #include "model/UpdateWindow.h"
 #include "panels/PanelState.h"
+#include "plugin/MorphChannelClassDesc.h"
 
 using namespace modeltest;
 
@@ -29,20 +33,31 @@ class UpdateWindow : public ModelTest {
     paramsRollupWnd = nullptr;
     ModelTest::TearDown();
   }
-  INT_PTR Open() {
+  INT_PTR Open(MorphChannelMod* m) {
     return DialogBoxParamA(instance, MAKEINTRESOURCE(228), hostMainWnd, UpdateWindowProc,
-                           reinterpret_cast<LPARAM>(mod));
+                           reinterpret_cast<LPARAM>(m));
   }
 
   HostApp app;
   HINSTANCE instance = nullptr;
 };
 
+// The old blocks come from a scene file, as a scene of the earlier layout holds them.
 TEST_F(UpdateWindow, ConvertsEveryBlockWhileTheBarStepsOncePerChannel) {
-  for (int c = 0; c < kMaxChannels; ++c)
-    mod->ReplaceReference(kFirstChannelRef + c, CreateParameterBlock(mod->channelDesc, 33, 0), TRUE);
-  mod->channelBlock[8]->SetValue(kChanTargetCount, 0, 1);
-  mod->channelBlock[8]->SetValue(kChanMin, 0, 20.0f);
+  Registered modClass(&morphChannelClassDesc);
+  HolderDesc holderDesc;
+  Registered holderClass(&holderDesc);
+  MakeOldBlocks(mod);
+  Holder* material = Watch(mod->channelBlock[3]);
+  std::string bytes, error;
+  ASSERT_TRUE(SaveSceneBytes(bytes, {mod, material}, error)) << error;
+  std::vector<RefTargetHandle> loaded;
+  ASSERT_TRUE(LoadSceneBytes(bytes, loaded, error)) << error;
+  auto* back = static_cast<MorphChannelMod*>(loaded[0]);
+  auto* materialBack = static_cast<Holder*>(loaded[1]);
+  holders.push_back(materialBack);
+  ASSERT_EQ(back->channelBlock[0]->GetVersion(), 0u);
+  Control* percent3 = back->channelBlock[3]->GetController(kChanPercent);
   app.SetTime(960);
   app.ClearRedraws();
 
@@ -52,7 +67,7 @@ TEST_F(UpdateWindow, ConvertsEveryBlockWhileTheBarStepsOncePerChannel) {
   std::optional<UserAgent::WindowView> window;
   std::optional<UserAgent::WindowView> bar;
   bool registered = false;
-  Holder* node = Watch(mod);
+  Holder* node = Watch(back);
   node->onMessage = [&](RefMessage m) {
     if (m != REFMSG_CHANGE || !updateDialogWnd) return;
     seen = true;
@@ -61,7 +76,7 @@ TEST_F(UpdateWindow, ConvertsEveryBlockWhileTheBarStepsOncePerChannel) {
     registered = app.RegisteredDialogs().count(updateDialogWnd) > 0;
   };
 
-  EXPECT_EQ(Open(), 0);
+  EXPECT_EQ(Open(back), 0);
 
   ASSERT_TRUE(seen);
   ASSERT_TRUE(window.has_value());
@@ -84,10 +99,14 @@ TEST_F(UpdateWindow, ConvertsEveryBlockWhileTheBarStepsOncePerChannel) {
   EXPECT_EQ(updateDialogWnd, nullptr);
   EXPECT_EQ(updateProgressWnd, nullptr);
   EXPECT_TRUE(app.RegisteredDialogs().empty());
-  for (int c = 0; c < kMaxChannels; ++c) EXPECT_EQ(mod->channelBlock[c]->GetVersion(), 112u) << c;
-  EXPECT_EQ(FloatAt(mod->channelBlock[8], kChanMin), 20.0f);
+  for (int c = 0; c < kMaxChannels; ++c) EXPECT_EQ(back->channelBlock[c]->GetVersion(), 112u) << c;
+  EXPECT_EQ(materialBack->held, back->channelBlock[3]);
+  EXPECT_EQ(back->channelBlock[3]->GetController(kChanPercent), percent3);
+  EXPECT_EQ(FloatAt(back->channelBlock[3], kChanMin), 10.0f);
   ASSERT_FALSE(app.Redraws().empty());
   EXPECT_EQ(app.Redraws().back(), (RedrawRecord{960, 8}));
+  // The loaded modifier goes first; its watcher's slot is cleared as it goes.
+  back->DeleteThis();
 }
 
 TEST_F(UpdateWindow, MessagesBeforeInitialisationAreIgnored) {

@@ -91,9 +91,10 @@ BOOL Run(OPENFILENAMEA* request, bool save) {
     std::string path = *answer;
     if (!record.initialDir.empty() && !path.empty() && std::filesystem::path(path).is_relative())
       path = (std::filesystem::path(record.initialDir) / path).string();
-    std::string name = NamePart(path);
-    if (!record.defaultExt.empty() && !name.empty() && name.find('.') == std::string::npos)
+    if (!record.defaultExt.empty() && !NamePart(path).empty() &&
+        NamePart(path).find('.') == std::string::npos)
       path += "." + record.defaultExt;
+    std::string name = NamePart(path);
     record.refusal = Refusal(path, save, request->Flags);
     if (!record.refusal.empty()) continue;
     if (path.size() + 1 > request->nMaxFile) {

@@ -290,6 +290,18 @@ TEST_F(RefUndo, TransferReferencesIsUndone) {
   EXPECT_EQ(Probe::live, base + 2);
 }
 
+TEST_F(RefUndo, CancelPutsBackTheOldTargetAndFreesTheNewOne) {
+  Probe* a = new Probe(0);
+  holder->ReplaceReference(0, a);
+  theHold.Begin();
+  holder->ReplaceReference(0, new Probe(0));
+  EXPECT_EQ(Probe::live, base + 3);
+  theHold.Cancel();
+  EXPECT_EQ(holder->GetReference(0), a);
+  EXPECT_EQ(Probe::live, base + 2);
+  EXPECT_EQ(theHold.NumUndoSteps(), 0);
+}
+
 // Undo after the maker itself was deleted directly does nothing rather than
 // touching freed memory.
 TEST_F(RefUndo, UndoSkipsAMakerThatNoLongerExists) {

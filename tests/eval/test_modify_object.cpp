@@ -323,6 +323,32 @@ TEST_F(ModifyObjectTest, CachedShapeIsReusedUntilTheBlockChanges) {
   for (int v = 0; v < kN; ++v) EXPECT_EQ(rebuilt[v].y, in->GetMesh().getVert(v).y + 5.0f) << "vertex " << v;
 }
 
+TEST_F(ModifyObjectTest, InputSelectionReachesAChannelOnlyThroughARebuild) {
+  // Channel 0 has no target and so no validity: rebuilt every time. Channel 1
+  // runs between two targets and holds for all time.
+  TriObject* in = Input(kN, {1});
+  SetMain(kMainNumChannels, 2);
+  SetTarget(1, 0, MakeTarget(kN, Point3(1, 0, 0)));
+  SetTarget(1, 1, MakeTarget(kN, Point3(2, 0, 0)));
+  SetTargetCount(1, 2);
+  mod->SetProgression(1, 0, 150.0f);
+  mod->SetSelectedOnly(0, 1);
+  mod->SetSelectedOnly(1, 1);
+  Evaluate(in);
+  BitArray first = in->GetMesh().VertSel();
+  EXPECT_EQ(mod->vertexMask[0], first);
+  EXPECT_EQ(mod->vertexMask[1], first);
+
+  in->GetMesh().vertSel.ClearAll();
+  in->GetMesh().vertSel.Set(4);
+  Evaluate(in);
+  EXPECT_EQ(mod->vertexMask[0], in->GetMesh().VertSel());
+  EXPECT_EQ(mod->vertexMask[1], first);
+  mod->SetSmoothing(1, 0, 0.25f);
+  Evaluate(in);
+  EXPECT_EQ(mod->vertexMask[1], in->GetMesh().VertSel());
+}
+
 TEST_F(ModifyObjectTest, ShapeIsRebuiltOutsideItsValidity) {
   // Progression runs from 100 at 0 to 50 at 1600 and holds after it.
   TriObject* in = Input(kN);

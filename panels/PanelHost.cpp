@@ -1,0 +1,27 @@
+// The panels' host calls, made only while a host interface is recorded.
+#include "panels/PanelHost.h"
+
+#include "panels/PanelState.h"
+#include "plugin/HostInterface.h"
+
+TimeValue PanelTime() { return hostInterface ? hostInterface->HostCurrentTime() : 0; }
+
+void PanelRedraw(DWORD flag) {
+  if (hostInterface) hostInterface->HostRedraw(hostInterface->HostCurrentTime(), flag);
+}
+
+void PanelRegisterDialog(HWND window) {
+  if (hostInterface && window) hostInterface->HostRegisterDialog(window);
+}
+
+void PanelUnregisterDialog(HWND window) {
+  if (hostInterface && window) hostInterface->HostUnregisterDialog(window);
+}
+
+void PanelRollupMouse(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (hostInterface) hostInterface->HostRollupMouse(window, message, wParam, lParam);
+}
+
+void PanelActivated() {
+  if (hostInterface) hostInterface->HostPanelActivated();
+}

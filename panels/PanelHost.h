@@ -1,0 +1,20 @@
+// The host calls the panels make, through the interface of the open panel. Outside
+// BeginEditParams and EndEditParams there is no host to ask: the time is 0 and the
+// calls do nothing.
+#pragma once
+#include "host/Interval.h"
+#include "host/WinTypes.h"
+
+// Redraw flags: while a spinner is dragged, when it is released, after a switch.
+constexpr DWORD kRedrawDragging = 2;
+constexpr DWORD kRedrawReleased = 4;
+constexpr DWORD kRedrawSwitched = 8;
+
+TimeValue PanelTime();
+// Asks the host to redraw its views at its current time.
+void PanelRedraw(DWORD flag);
+void PanelRegisterDialog(HWND window);
+void PanelUnregisterDialog(HWND window);
+// Mouse messages and activation of a rollup, passed on to the host.
+void PanelRollupMouse(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+void PanelActivated();

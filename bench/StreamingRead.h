@@ -69,13 +69,31 @@ inline void StreamingReadSse2(const std::vector<FloatArray>& arrays, float* out,
   for (; i < outCount; ++i) out[i] = static_cast<float>(folded & 0xff);
 }
 
-// The fastest streaming read this processor runs.
-inline void StreamingRead(const std::vector<FloatArray>& arrays, float* out, std::size_t outCount) {
-  static const bool avx2 = __builtin_cpu_supports("avx2");
-  if (avx2) {
-    StreamingReadAvx2(arrays, out, outCount);
-  } else {
-    StreamingReadSse2(arrays, out, outCount);
+// The same bytes walked as the blend walks them: chunks of 24 KB of the
+// output's range, in each chunk the arrays eight at a time side by side. Several
+// streams in flight can draw more from memory than one, so the yardstick takes
+// whichever walk is faster.
+__attribute__((target("avx2"))) inline void InterleavedReadAvx2(const std::vector<FloatArray>& arrays, float* out,
+                                                                 std::size_t outCount) {
+  constexpr std::size_t kChunk = 6144;
+  constexpr std::size_t kSide = 8;
+  __m256i x = _mm256_setzero_si256();
+  for (std::size_t o = 0; o < outCount; o += kChunk) {
+    const std::size_t end = o + kChunk < outCount ? o + kChunk : outCount;
+    for (std::size_t a0 = 0; a0 < arrays.size(); a0 += kSide) {
+      const std::size_t a1 = a0 + kSide < arrays.size() ? a0 + kSide : arrays.size();
+      std::size_t i = o;
+      for (; i + 8 <= end; i += 8) {
+        for (std::size_t a = a0; a < a1; ++a) {
+          if (i + 8 <= arrays[a].count)
+            x = _mm256_xor_si256(x, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(arrays[a].data + i)));
+        }
+      }
+    }
+    const __m256 value = _mm256_castsi256_ps(_mm256_srli_epi32(x, 31));
+    std::size_t i = o;
+    for (; i + 8 <= end; i += 8) _mm256_storeu_ps(out + i, value);
+    for (; i < end; ++i) out[i] = 0.0f;
   }
 }
 
@@ -96,4 +114,13 @@ inline double FastestSeconds(int reps, const std::function<void()>& f) {
     best = std::min(best, std::chrono::duration<double>(t1 - t0).count());
   }
   return best;
+}
+
+// Seconds of one streaming read by the fastest walk this processor runs: on AVX2
+// the faster of front to back and interleaved.
+inline double StreamingReadSeconds(const std::vector<FloatArray>& arrays, float* out, std::size_t outCount) {
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (!avx2) return FastestSeconds(1, [&] { StreamingReadSse2(arrays, out, outCount); });
+  return std::min(FastestSeconds(1, [&] { StreamingReadAvx2(arrays, out, outCount); }),
+                  FastestSeconds(1, [&] { InterleavedReadAvx2(arrays, out, outCount); }));
 }

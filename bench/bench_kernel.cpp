@@ -91,7 +91,7 @@ void BM_Blend(benchmark::State& state) {
   double kernel = 1e30, stream = 1e30;
   const int reps = Repetitions(s.Bytes());
   for (int r = 0; r < reps; ++r) {
-    stream = std::min(stream, FastestSeconds(1, [&] { StreamingRead(arrays, s.out.data(), s.out.size()); }));
+    stream = std::min(stream, StreamingReadSeconds(arrays, s.out.data(), s.out.size()));
     kernel = std::min(kernel, FastestSeconds(1, [&] { BlendVertices(in, s.out.data(), isa); }));
     benchmark::ClobberMemory();
   }

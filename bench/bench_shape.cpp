@@ -53,7 +53,7 @@ void BM_Progression(benchmark::State& state) {
   double kernel = 1e30, stream = 1e30;
   const int reps = Repetitions(12.0 * 5 * n);
   for (int r = 0; r < reps; ++r) {
-    stream = std::min(stream, FastestSeconds(1, [&] { StreamingRead(arrays, out.data(), out.size()); }));
+    stream = std::min(stream, StreamingReadSeconds(arrays, out.data(), out.size()));
     kernel = std::min(kernel, FastestSeconds(1, [&] { InterpolateProgression(in, out.data(), isa); }));
     benchmark::ClobberMemory();
   }

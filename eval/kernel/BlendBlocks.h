@@ -182,20 +182,25 @@ static void AbsoluteStep(ChannelPlan<V>& ch, int v, const typename V::F* d, bool
   }
 }
 
-// Absolute start of a group: the weight sum s of the selected channels in channel
-// order, each weight clamped to 1; below 1 P = B * (1 - s) and d = 1, else P = 0 and
-// d = s.
+// Absolute weight sum s of a group: the selected channels' weights in channel
+// order, each clamped to 1.
 template <class V>
-static void AbsoluteStart(const BlendInput& in, ChannelPlan<V>* plan, int v, const typename V::F* b,
-                          typename V::F* sum, typename V::F* d, typename V::F* p) {
+static void WeightSum(const BlendInput& in, ChannelPlan<V>* plan, int v, typename V::F* sum) {
   using F = typename V::F;
-  const F one = V::Set1(1.0f);
   for (int j = 0; j < 3; ++j) sum[j] = V::Zero();
   for (int c = 0; c < in.channelCount; ++c) {
     ChannelPlan<V>& ch = plan[c];
     const F* w = ch.blockClamped ? ch.blockClamped : ch.clamped.For(GroupBits<V>(ch, v));
     for (int j = 0; j < 3; ++j) sum[j] = V::Add(sum[j], w[j]);
   }
+}
+
+// Absolute start of a group from its weight sum: below 1 P = B * (1 - s) and
+// d = 1, else P = 0 and d = s.
+template <class V>
+static void AbsoluteStart(const typename V::F* b, const typename V::F* sum, typename V::F* d, typename V::F* p) {
+  using F = typename V::F;
+  const F one = V::Set1(1.0f);
   for (int j = 0; j < 3; ++j) {
     const F below = V::CmpLt(sum[j], one);
     p[j] = V::Select(below, V::Mul(b[j], V::Sub(one, sum[j])), V::Zero());
@@ -220,7 +225,14 @@ static void BlendBlock(const BlendInput& in, ChannelPlan<V>* plan, int v0, int n
   const int groups = (nv + V::W - 1) / V::W;
   const float* base = in.base + 3 * v0;
   const int floats = 3 * nv;
-  for (int c = 0; c < in.channelCount; ++c) StartBlock<V>(plan[c], v0, groups);
+  bool sameSelection = true;
+  for (int c = 0; c < in.channelCount; ++c) {
+    StartBlock<V>(plan[c], v0, groups);
+    sameSelection = sameSelection && plan[c].blockClamped;
+  }
+  // Every channel with the same bits in every group: one weight sum serves them all.
+  typename V::F blockSum[3];
+  if (!Relative && sameSelection) WeightSum<V>(in, plan, v0, blockSum);
   int c0 = 0;
   do {
     const int c1 = c0 + kChannelGroup < in.channelCount ? c0 + kChannelGroup : in.channelCount;
@@ -235,7 +247,12 @@ static void BlendBlock(const BlendInput& in, ChannelPlan<V>* plan, int v0, int n
         if constexpr (Relative) {
           for (int j = 0; j < 3; ++j) p[j] = b[j];
         } else {
-          AbsoluteStart<V>(in, plan, v, b, s, d, p);
+          if (sameSelection) {
+            for (int j = 0; j < 3; ++j) s[j] = blockSum[j];
+          } else {
+            WeightSum<V>(in, plan, v, s);
+          }
+          AbsoluteStart<V>(b, s, d, p);
         }
       } else {
         vector_group::LoadGroup<V>(scratch.sums + at, kGroupFloats<V>, p);

@@ -104,8 +104,8 @@ HWND CreateFromTemplate(HINSTANCE instance, LPCSTR name, HWND parent, DLGPROC pr
   if (show) ShowWindow(dialog, SW_SHOW);
   // Only a top-level dialog takes the keyboard focus for its first control; a
   // dialog inside another window leaves the focus where the person put it.
-  if (focusDefault && !child && IsWindowVisible(dialog) && GetFocus() == nullptr)
-    SetFocus(FirstTabStop(dialog));
+  HWND first = FirstTabStop(dialog);
+  if (focusDefault && !child && first && IsWindowVisible(dialog)) SetFocus(first);
   return IsWindow(dialog) ? dialog : nullptr;
 }
 

@@ -170,5 +170,18 @@ TEST_F(DialogTest, TopLevelDialogFocusesItsFirstTabStopAndAChildDialogDoesNot) {
   EXPECT_EQ(GetFocus(), nullptr);
 }
 
+TEST_F(DialogTest, ANewTopLevelDialogTakesTheFocusFromAnEditOfAnother) {
+  HWND first = OpenControls();
+  ASSERT_TRUE(UserAgent::TypeText(Item(first, kName), "typed"));
+  recorder.messages.clear();
+  HWND second = CreateDialogParamA(TestInstance(), MAKEINTRESOURCE(kControlsDialog), nullptr,
+                                   TestDialogProc, 0);
+  EXPECT_EQ(GetFocus(), Item(second, kOk));
+  bool heard = false;
+  for (const Received& r : recorder.messages)
+    if (r.window == first && r.wParam == MAKEWPARAM(kName, EN_KILLFOCUS)) heard = true;
+  EXPECT_TRUE(heard);
+}
+
 }  // namespace
 }  // namespace ui_test

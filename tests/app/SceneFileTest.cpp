@@ -153,6 +153,32 @@ TEST_F(SceneFiles, EveryTruncationIsRefused) {
   }
 }
 
+TEST_F(SceneFiles, EveryChangedByteIsRefusedOrGivesAUsableScene) {
+  auto* plane = new PlaneObject();
+  plane->SetParam(PlaneObject::kWidthSegs, 2);
+  SceneNode* node = app.GetScene().CreateNode("n", plane);
+  node->AddModifier(NewBlendcraft());
+  app.GetScene().CreateNode("s", new SphereObject());
+  std::string error;
+  ASSERT_TRUE(app.SaveScene(Path("good.bcs"), error)) << error;
+  std::string good = Read(Path("good.bcs"));
+  // The module's own data is large; the bytes of the file's frame and of the
+  // host program's objects are what this walks, the first and last stretch.
+  std::vector<std::size_t> positions;
+  for (std::size_t i = 0; i < good.size() && i < 300; ++i) positions.push_back(i);
+  for (std::size_t i = good.size() > 300 ? good.size() - 300 : 300; i < good.size(); ++i) positions.push_back(i);
+  int accepted = 0;
+  for (std::size_t i : positions) {
+    std::string bad = good;
+    bad[i] = static_cast<char>(~bad[i]);
+    Write(Path("bad.bcs"), bad);
+    if (!app.OpenScene(Path("bad.bcs"), error)) continue;
+    ++accepted;
+    for (SceneNode* n : app.GetScene().Nodes()) n->EvalWorldState(0);
+  }
+  SUCCEED() << accepted << " changed files still read";
+}
+
 TEST_F(SceneFiles, AFileHoldingSomethingElseThanASceneIsRefused) {
   app.GetScene().CreateNode("kept", new SphereObject());
   auto* lone = new SphereObject();

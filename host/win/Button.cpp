@@ -27,7 +27,6 @@ class ButtonState : public ControlState {
   UserAgent::Result Click(HWND self) override;
   bool Checkable(HWND self) const override { return IsCheckType(ButtonType(self)); }
   bool Checked(HWND) const override { return check == BST_CHECKED; }
-  bool TakesFocus() const override { return true; }
 };
 
 // The other radio buttons of self's group: the siblings from the nearest WS_GROUP

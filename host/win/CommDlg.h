@@ -27,8 +27,10 @@ struct OPENFILENAMEA {
   LPCSTR lpTemplateName;
 };
 
-// The size a caller puts in lStructSize; any other size is refused.
+// The size a caller puts in lStructSize. 76, this form's size on 32-bit Windows,
+// names the same form and is taken too; any other size is refused.
 #define OPENFILENAME_SIZE_VERSION_400A (static_cast<DWORD>(sizeof(OPENFILENAMEA)))
+#define OPENFILENAME_SIZE_VERSION_400A_WIN32 76u
 
 #define OFN_READONLY 0x00000001
 #define OFN_OVERWRITEPROMPT 0x00000002

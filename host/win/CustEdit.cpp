@@ -20,7 +20,6 @@ class CustEditState : public ControlState {
   CustEditInterface* iface = nullptr;
 
   ~CustEditState() override;
-  bool TakesFocus() const override { return true; }
   UserAgent::Result Type(HWND self, const std::string& text) override {
     MoveFocus(self);
     if (!IsWindow(self)) return Failure("the field went away when focused");

@@ -166,7 +166,6 @@ BOOL EndDialog(HWND dialog, INT_PTR result) {
   Window* window = FindWindowObject(dialog);
   if (!window || !window->dialogProc) return FALSE;
   window->dialogEnded = true;
-  window->dialogResult = result;
   auto modal = ModalResults().find(dialog);
   if (modal != ModalResults().end()) modal->second = result;
   ShowWindow(dialog, SW_HIDE);

@@ -14,7 +14,6 @@ class EditState : public ControlState {
   std::size_t limit = kDefaultLimit;
 
   UserAgent::Result Type(HWND self, const std::string& text) override;
-  bool TakesFocus() const override { return true; }
 };
 
 UserAgent::Result EditState::Type(HWND self, const std::string& text) {

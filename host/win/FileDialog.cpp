@@ -64,7 +64,8 @@ BOOL Run(OPENFILENAMEA* request, bool save) {
     lastError = CDERR_INITIALIZATION;
     return FALSE;
   }
-  if (request->lStructSize != OPENFILENAME_SIZE_VERSION_400A) {
+  if (request->lStructSize != OPENFILENAME_SIZE_VERSION_400A &&
+      request->lStructSize != OPENFILENAME_SIZE_VERSION_400A_WIN32) {
     lastError = CDERR_STRUCTSIZE;
     return FALSE;
   }

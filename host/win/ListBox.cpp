@@ -47,7 +47,6 @@ class ListBoxState : public ControlState {
   }
   UserAgent::Result ClickRow(HWND self, int row, UserAgent::RowClick how) override;
   UserAgent::Result DoubleClickRow(HWND self, int row) override;
-  bool TakesFocus() const override { return true; }
 
   int Insert(int index, const char* text) {
     if (index < 0) index = Count();

@@ -29,8 +29,6 @@ class ControlState {
   // For a check box, a radio button or a check-type custom button: its state.
   virtual bool Checkable(HWND self) const;
   virtual bool Checked(HWND self) const;
-  // Whether a click moves the keyboard focus to the control, as with Windows' own.
-  virtual bool TakesFocus() const { return false; }
 };
 
 struct Window {
@@ -53,7 +51,6 @@ struct Window {
   std::unique_ptr<ControlState> state;
   bool destroying = false;
   bool dialogEnded = false;
-  INT_PTR dialogResult = 0;
 };
 
 using StateFactory = std::unique_ptr<ControlState> (*)();

@@ -155,6 +155,9 @@ TEST_F(FileDialogTest, MalformedRequestsAreRefusedWithoutTakingAnAnswer) {
   EXPECT_FALSE(GetOpenFileNameA(nullptr));
   EXPECT_TRUE(UserAgent::FileDialogRequests().empty());
   EXPECT_TRUE(GetOpenFileNameA(&request));  // the queued path is still there
+  request.lStructSize = 76;  // the same form as sized on 32-bit Windows
+  UserAgent::QueueFilePath(existing);
+  EXPECT_TRUE(GetOpenFileNameA(&request));
 }
 
 TEST(FilterListTest, PairsEndInDoubleNul) {

@@ -165,6 +165,24 @@ static void RelativeStep(ChannelPlan<V>& ch, int v, const typename V::F* b, type
   }
 }
 
+// The steps of a channel whose shape holds the whole block, whose selection
+// repeats and which has no offset.
+template <class V>
+static void PlainRelativeStep(const ChannelPlan<V>& ch, int v, const typename V::F* b, typename V::F* p) {
+  const float* s = ch.positions + 3 * v;
+  for (int j = 0; j < 3; ++j) p[j] = V::Add(p[j], V::Mul(V::Sub(V::Load(s + j * V::W), b[j]), ch.blockWeights[j]));
+}
+
+template <class V>
+static void PlainAbsoluteStep(const ChannelPlan<V>& ch, int v, const typename V::F* d, bool unitDivisor,
+                              typename V::F* p) {
+  const float* t = ch.positions + 3 * v;
+  for (int j = 0; j < 3; ++j) {
+    const typename V::F x = V::Mul(V::Load(t + j * V::W), ch.blockWeights[j]);
+    p[j] = V::Add(p[j], unitDivisor ? x : V::Div(x, d[j]));
+  }
+}
+
 // Absolute: P = P + (T * w) / d with T the target point (zero where the shape
 // lacks the vertex) plus the alignment offset. unitDivisor: every lane's d is 1,
 // and a product (never a signalling NaN) divided by 1 is that product, bit for bit.
@@ -238,6 +256,12 @@ static void BlendBlock(const BlendInput& in, ChannelPlan<V>* plan, int v0, int n
     const int c1 = c0 + kChannelGroup < in.channelCount ? c0 + kChannelGroup : in.channelCount;
     const bool first = c0 == 0;
     const bool last = c1 == in.channelCount;
+    // Channels that hold the whole block, repeat their selection and have no
+    // offset take the step without any of the checks.
+    bool plainGroup = true;
+    for (int c = c0; c < c1; ++c) {
+      plainGroup = plainGroup && plan[c].blockInShape && plan[c].blockWeights && !plan[c].hasOffset;
+    }
     for (int g = 0; g < groups; ++g) {
       const int v = v0 + g * V::W;
       const int at = g * kGroupFloats<V>;
@@ -262,12 +286,20 @@ static void BlendBlock(const BlendInput& in, ChannelPlan<V>* plan, int v0, int n
         }
       }
       if constexpr (Relative) {
-        for (int c = c0; c < c1; ++c) RelativeStep<V>(plan[c], v, b, p);
+        if (plainGroup) {
+          for (int c = c0; c < c1; ++c) PlainRelativeStep<V>(plan[c], v, b, p);
+        } else {
+          for (int c = c0; c < c1; ++c) RelativeStep<V>(plan[c], v, b, p);
+        }
       } else {
         const F one = V::Set1(1.0f);
         const bool unitDivisor =
             V::AllSet(V::And(V::CmpEq(d[0], one), V::And(V::CmpEq(d[1], one), V::CmpEq(d[2], one))));
-        for (int c = c0; c < c1; ++c) AbsoluteStep<V>(plan[c], v, d, unitDivisor, p);
+        if (plainGroup) {
+          for (int c = c0; c < c1; ++c) PlainAbsoluteStep<V>(plan[c], v, d, unitDivisor, p);
+        } else {
+          for (int c = c0; c < c1; ++c) AbsoluteStep<V>(plan[c], v, d, unitDivisor, p);
+        }
       }
       if (last) {
         // A weight sum of exactly 0 keeps the input vertex.

@@ -1,0 +1,134 @@
+// The panels as a person meets them: a host program with one node carrying a
+// Blendcraft modifier, selected to open its rollups and deselected to close them;
+// every action goes through the user agent.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/HostApp.h"
+#include "app/Primitives.h"
+#include "host/AnimState.h"
+#include "host/win/UserAgent.h"
+#include "model/MorphChannelMod.h"
+#include "plugin/ModuleInstance.h"
+#include "resources/ResourceIds.h"
+
+extern "C" BOOL DllMain(HINSTANCE, DWORD, LPVOID);
+
+namespace paneltest {
+
+// Runs the module's entry point once for the test program, as the loader does.
+inline HINSTANCE StartModule() {
+  static char token = 0;
+  DllMain(reinterpret_cast<HINSTANCE>(&token), 1, nullptr);
+  return ModuleInstance();
+}
+
+inline float FloatAt(IParamBlock* b, int param, TimeValue t = 0) {
+  float v = -12345.0f;
+  Interval valid = FOREVER;
+  EXPECT_TRUE(b->GetValue(param, t, v, valid)) << "float parameter " << param;
+  return v;
+}
+
+inline int IntAt(IParamBlock* b, int param, TimeValue t = 0) {
+  int v = -12345;
+  Interval valid = FOREVER;
+  EXPECT_TRUE(b->GetValue(param, t, v, valid)) << "int parameter " << param;
+  return v;
+}
+
+// A small triangle mesh, a target of any channel.
+inline TriObject* TargetMesh(float dx) {
+  TriObject* tri = CreateNewTriObject();
+  Mesh& m = tri->GetMesh();
+  m.setNumVerts(3);
+  for (int v = 0; v < 3; ++v) m.setVert(v, Point3(static_cast<float>(v) + dx, 1.0f, 0.0f));
+  m.setNumFaces(1);
+  m.faces[0].setVerts(0, 1, 2);
+  return tri;
+}
+
+class PanelTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetAnimState();
+    StartModule();
+    UserAgent::Reset();
+    node = app.GetScene().CreateNode("Blob", new PlaneObject());
+    mod = new MorphChannelMod();
+    app.AddModifier(node, mod);
+  }
+  void TearDown() override {
+    app.ClearSelection();
+    UserAgent::Reset();
+    ResetAnimState();
+  }
+
+  void Open() { app.SelectNode(node); }
+  void Close() { app.ClearSelection(); }
+
+  // The page of the rollup with this title, or null.
+  HWND Page(const std::string& title) {
+    for (const auto& r : app.Panel().Rollups())
+      if (r.title == title) return r.page;
+    return nullptr;
+  }
+  HWND Params() { return Page("Parameters"); }
+  HWND Channel() { return Page("Channel Settings"); }
+  HWND In(HWND page, int id) const {
+    HWND control = UserAgent::FindControl(page, id);
+    EXPECT_NE(control, nullptr) << "control " << id;
+    return control;
+  }
+  UserAgent::WindowView View(HWND page, int id) const {
+    auto view = UserAgent::Snapshot(In(page, id));
+    EXPECT_TRUE(view.has_value()) << "control " << id;
+    return view.value_or(UserAgent::WindowView{});
+  }
+  UserAgent::SpinnerView Spinner(HWND page, int id) const {
+    auto view = View(page, id);
+    EXPECT_TRUE(view.spinner.has_value()) << "spinner " << id;
+    return view.spinner.value_or(UserAgent::SpinnerView{});
+  }
+  UserAgent::ButtonView Button(HWND page, int id) const {
+    auto view = View(page, id);
+    EXPECT_TRUE(view.button.has_value()) << "button " << id;
+    return view.button.value_or(UserAgent::ButtonView{});
+  }
+  std::string Text(HWND page, int id) const { return View(page, id).text; }
+  std::vector<std::string> ListTexts(HWND page, int id) const {
+    std::vector<std::string> texts;
+    for (const auto& row : View(page, id).rows) texts.push_back(row.text);
+    return texts;
+  }
+  int ListSelection(HWND page, int id) const {
+    auto rows = View(page, id).rows;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+      if (rows[i].selected) return static_cast<int>(i);
+    return -1;
+  }
+  // The row names of the Parameters rollup as shown.
+  std::vector<std::string> RowNames() {
+    std::vector<std::string> names;
+    for (int r = 0; r < kChannelRows; ++r) names.push_back(Text(Params(), RowNameId(r)));
+    return names;
+  }
+
+  // Gives channel c n targets named base + slot.
+  void GiveTargets(int c, int n, const std::string& base) {
+    for (int t = 0; t < n; ++t) {
+      mod->ReplaceReference(TargetRef(c, t), TargetMesh(static_cast<float>(t)), TRUE);
+      mod->targetName[c][t] = (base + std::to_string(t)).c_str();
+    }
+    mod->channelBlock[c]->SetValue(kChanTargetCount, 0, n);
+  }
+
+  HostApp app;
+  SceneNode* node = nullptr;
+  MorphChannelMod* mod = nullptr;  // held by the node
+};
+
+}  // namespace paneltest

@@ -93,7 +93,7 @@ void BM_ModifyObjectCached(benchmark::State& state) {
   for (auto _ : state) s.Evaluate();
   double eval = 1e30, kernel = 1e30, stream = 1e30;
   for (int r = 0; r < 15; ++r) {
-    stream = std::min(stream, FastestSeconds(1, [&] { StreamingRead(arrays, s.out.data(), s.out.size()); }));
+    stream = std::min(stream, StreamingReadSeconds(arrays, s.out.data(), s.out.size()));
     eval = std::min(eval, FastestSeconds(1, [&] { s.Evaluate(); }));
     kernel = std::min(kernel, FastestSeconds(1, [&] { s.Kernel(); }));
     benchmark::ClobberMemory();

@@ -65,7 +65,7 @@ void MorphChannelMod::ModifyObject(TimeValue t, ModContext&, ObjectState* os, IN
     if (!ch.validity.InInterval(t)) ch.dirty = 1;
     if (ch.dirty || !ch.shape) ch.shape = BuildTargetShape(c, t, inputObject);
     vertexMask[c] = ch.shape->sel;
-    if (vertexMask[c].NumberSet() == 0 || !GetSelectedOnly(c)) vertexMask[c].SetAll();
+    if (!GetSelectedOnly(c) || vertexMask[c].NumberSet() == 0) vertexMask[c].SetAll();
     ch.dirty = 0;
   }
   for (int c = 0; c < numChannels; ++c) weight[c] = GetPercent(c, t);

@@ -23,12 +23,12 @@ HCURSOR shown = nullptr;
 HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name) {
   static std::map<ULONG_PTR, HCURSOR> stock;
   auto id = reinterpret_cast<ULONG_PTR>(name);
-  bool known = id == reinterpret_cast<ULONG_PTR>(IDC_ARROW) ||
-               id == reinterpret_cast<ULONG_PTR>(IDC_IBEAM) ||
-               id == reinterpret_cast<ULONG_PTR>(IDC_WAIT) ||
-               id == reinterpret_cast<ULONG_PTR>(IDC_CROSS) ||
-               id == reinterpret_cast<ULONG_PTR>(IDC_SIZEALL) ||
-               id == reinterpret_cast<ULONG_PTR>(IDC_NO) || id == reinterpret_cast<ULONG_PTR>(IDC_HAND);
+  bool known =
+      id == reinterpret_cast<ULONG_PTR>(IDC_ARROW) ||
+      id == reinterpret_cast<ULONG_PTR>(IDC_IBEAM) || id == reinterpret_cast<ULONG_PTR>(IDC_WAIT) ||
+      id == reinterpret_cast<ULONG_PTR>(IDC_CROSS) ||
+      id == reinterpret_cast<ULONG_PTR>(IDC_SIZEALL) || id == reinterpret_cast<ULONG_PTR>(IDC_NO) ||
+      id == reinterpret_cast<ULONG_PTR>(IDC_HAND);
   if (instance || !known) return nullptr;
   HCURSOR& cursor = stock[id];
   if (!cursor) cursor = Cursors().Add(std::make_unique<Cursor>(Cursor{id}));

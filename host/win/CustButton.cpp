@@ -179,10 +179,9 @@ LRESULT CustButtonProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) 
 }  // namespace
 
 void RegisterCustButtonClass() {
-  RegisterBuiltInClass(CUSTBUTTONWINDOWCLASS, CustButtonProc,
-                       []() -> std::unique_ptr<ControlState> {
-                         return std::make_unique<CustButtonState>();
-                       });
+  RegisterBuiltInClass(
+      CUSTBUTTONWINDOWCLASS, CustButtonProc,
+      []() -> std::unique_ptr<ControlState> { return std::make_unique<CustButtonState>(); });
 }
 
 ICustButton* GetICustButton(HWND control) {

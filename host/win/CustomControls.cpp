@@ -1,9 +1,10 @@
 // The host's helpers around the custom controls: their initialisation, window
 // centring, the accelerator switch and the debug log.
+#include "host/win/CustomControls.h"
+
 #include <cstdarg>
 #include <cstdio>
 
-#include "host/win/CustomControls.h"
 #include "host/win/WindowObject.h"
 
 namespace {

@@ -1,8 +1,9 @@
 // The registry of custom-control interfaces handed out, and the count of those held.
+#include "host/win/CustomInterface.h"
+
 #include <set>
 
 #include "host/win/CustomControls.h"
-#include "host/win/CustomInterface.h"
 
 namespace {
 std::set<const void*>& Live() {

@@ -77,8 +77,8 @@ HWND CreateFromTemplate(HINSTANCE instance, LPCSTR name, HWND parent, DLGPROC pr
     y += origin.y;
   }
   DWORD style = tpl->style & ~static_cast<DWORD>(WS_VISIBLE);
-  HWND dialog = CreateWindowExA(0, WC_DIALOG, tpl->caption ? tpl->caption : "", style, x, y, cx,
-                                cy, parent, nullptr, instance, nullptr);
+  HWND dialog = CreateWindowExA(0, WC_DIALOG, tpl->caption ? tpl->caption : "", style, x, y, cx, cy,
+                                parent, nullptr, instance, nullptr);
   if (!dialog) return nullptr;
   for (int i = 0; i < tpl->controlCount; ++i) {
     const DialogControl& c = tpl->controls[i];
@@ -112,9 +112,8 @@ HWND CreateFromTemplate(HINSTANCE instance, LPCSTR name, HWND parent, DLGPROC pr
 }  // namespace
 
 void RegisterDialogClass() {
-  RegisterBuiltInClass(WC_DIALOG, DialogWindowProc, [] {
-    return std::make_unique<ControlState>();
-  });
+  RegisterBuiltInClass(WC_DIALOG, DialogWindowProc,
+                       [] { return std::make_unique<ControlState>(); });
 }
 
 std::function<void(HWND)>& ModalHandler() {

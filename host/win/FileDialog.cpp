@@ -105,8 +105,8 @@ BOOL Run(OPENFILENAMEA* request, bool save) {
       break;
     }
     std::error_code error;
-    record.overwriteConfirmed = save && (request->Flags & OFN_OVERWRITEPROMPT) &&
-                                std::filesystem::exists(path, error);
+    record.overwriteConfirmed =
+        save && (request->Flags & OFN_OVERWRITEPROMPT) && std::filesystem::exists(path, error);
     std::memcpy(request->lpstrFile, path.c_str(), path.size() + 1);
     std::size_t nameAt = path.size() - name.size();
     std::size_t dot = path.find_last_of('.');

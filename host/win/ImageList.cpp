@@ -22,7 +22,8 @@ HandleTable<HIMAGELIST, ImageList>& Lists() {
 COLORREF PixelAt(const Bitmap& bitmap, int x, int y) {
   if (x >= bitmap.width || y >= bitmap.height) return 0;
   return bitmap.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(bitmap.width) +
-                       static_cast<std::size_t>(x)] & 0x00FFFFFFu;
+                       static_cast<std::size_t>(x)] &
+         0x00FFFFFFu;
 }
 
 // Cuts the bitmap into as many whole images as its width holds; rows below the

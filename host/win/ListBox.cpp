@@ -91,7 +91,8 @@ UserAgent::Result ListBoxState::ClickRow(HWND self, int row, UserAgent::RowClick
     anchor = row;
   } else if (how == UserAgent::RowClick::Shift) {
     for (int i = 0; i < Count(); ++i)
-      rows[static_cast<std::size_t>(i)].selected = i >= std::min(anchor, row) && i <= std::max(anchor, row);
+      rows[static_cast<std::size_t>(i)].selected =
+          i >= std::min(anchor, row) && i <= std::max(anchor, row);
   } else {
     for (Row& r : rows) r.selected = false;
     rows[static_cast<std::size_t>(row)].selected = true;
@@ -227,7 +228,8 @@ LRESULT ListBoxProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
       for (int k = 1; k <= n; ++k) {
         int i = (start + k) % n;
         std::string row = Lower(s->rows[static_cast<std::size_t>(i)].text);
-        bool match = message == LB_FINDSTRINGEXACT ? row == key : row.compare(0, key.size(), key) == 0;
+        bool match =
+            message == LB_FINDSTRINGEXACT ? row == key : row.compare(0, key.size(), key) == 0;
         if (match) return i;
       }
       return LB_ERR;

@@ -58,8 +58,8 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     answer = Answers().front();
     Answers().pop_front();
   }
-  Shown().push_back(UserAgent::MessageBoxShown{owner, text ? text : "",
-                                               caption ? caption : "Error", type, answer});
+  Shown().push_back(UserAgent::MessageBoxShown{owner, text ? text : "", caption ? caption : "Error",
+                                               type, answer});
   return answer;
 }
 

@@ -1,8 +1,8 @@
 // The resource tables modules bound to their instance handles, and the lookups
 // that dialog and bitmap creation use.
-#include <map>
-
 #include "host/win/Resource.h"
+
+#include <map>
 
 namespace {
 std::map<HINSTANCE, const ModuleResources*>& Bound() {

@@ -34,7 +34,9 @@ class SpinnerState : public ControlState {
   UserAgent::Result Drag(HWND self, float target) override;
   UserAgent::Result Release(HWND self) override;
 
-  float WithinLimits(float v) const { return std::clamp(v, std::min(min, max), std::max(min, max)); }
+  float WithinLimits(float v) const {
+    return std::clamp(v, std::min(min, max), std::max(min, max));
+  }
   int IntValue() const {
     if (!(value == value)) return 0;
     double rounded = std::floor(static_cast<double>(value) + 0.5);
@@ -178,8 +180,8 @@ UserAgent::Result SpinnerTakeTypedText(HWND spinner, const std::string& text) {
     s->Show();
     return Failure("not a number: the field shows the spinner's value again");
   }
-  float v = s->WithinLimits(static_cast<float>(std::clamp(parsed, -static_cast<double>(FLT_MAX),
-                                                          static_cast<double>(FLT_MAX))));
+  float v = s->WithinLimits(static_cast<float>(
+      std::clamp(parsed, -static_cast<double>(FLT_MAX), static_cast<double>(FLT_MAX))));
   s->value = s->integer ? std::floor(v + 0.5f) : v;
   s->indeterminate = false;
   s->Show();

@@ -1,20 +1,34 @@
 // The user agent's actions and the finding of windows.
+#include "host/win/UserAgent.h"
+
 #include <algorithm>
 #include <deque>
 
-#include "host/win/UserAgent.h"
 #include "host/win/WindowObject.h"
 
 namespace UserAgent {
 
 namespace {
 
-// Runs an action on a control the person can reach.
+// Runs an action on a control the person can reach. A mouse button pressed over a
+// window (button, 0 for none) first asks it, and through it its parents, about
+// activation.
 template <class F>
-Result Act(HWND control, F action) {
+Result Act(HWND control, UINT button, F action) {
   DispatchGuard guard;
   Result reachable = Reachable(control);
   if (!reachable) return reachable;
+  if (button) {
+    HWND top = control;
+    while (Window* w = FindWindowObject(top)) {
+      if (!w->parent) break;
+      top = w->parent;
+    }
+    SendMessageA(control, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(top),
+                 MAKELPARAM(HTCLIENT, button));
+    reachable = Reachable(control);
+    if (!reachable) return reachable;
+  }
   return action(*FindWindowObject(control)->state);
 }
 
@@ -28,30 +42,30 @@ bool IsRadio(HWND control) {
 }  // namespace
 
 Result Click(HWND control) {
-  return Act(control, [&](ControlState& s) { return s.Click(control); });
+  return Act(control, WM_LBUTTONDOWN, [&](ControlState& s) { return s.Click(control); });
 }
 
 Result RightClick(HWND control) {
-  return Act(control, [&](ControlState& s) { return s.RightClick(control); });
+  return Act(control, WM_RBUTTONDOWN, [&](ControlState& s) { return s.RightClick(control); });
 }
 
 Result PressButton(HWND control) {
-  return Act(control, [&](ControlState& s) { return s.Press(control); });
+  return Act(control, WM_LBUTTONDOWN, [&](ControlState& s) { return s.Press(control); });
 }
 
 Result TypeText(HWND edit, const std::string& text) {
-  return Act(edit, [&](ControlState& s) { return s.Type(edit, text); });
+  return Act(edit, 0, [&](ControlState& s) { return s.Type(edit, text); });
 }
 
 Result Focus(HWND control) {
-  return Act(control, [&](ControlState&) {
+  return Act(control, 0, [&](ControlState&) {
     MoveFocus(control);
     return Result{};
   });
 }
 
 Result SetChecked(HWND control, bool checked) {
-  return Act(control, [&](ControlState& s) {
+  return Act(control, WM_LBUTTONDOWN, [&](ControlState& s) {
     if (!s.Checkable(control)) return Failure("not a check box, radio button or check button");
     if (s.Checked(control) == checked) return Result{};
     if (!checked && IsRadio(control))
@@ -61,7 +75,7 @@ Result SetChecked(HWND control, bool checked) {
 }
 
 Result ClickRow(HWND list, int row, RowClick how) {
-  return Act(list, [&](ControlState& s) { return s.ClickRow(list, row, how); });
+  return Act(list, WM_LBUTTONDOWN, [&](ControlState& s) { return s.ClickRow(list, row, how); });
 }
 
 Result SelectRows(HWND list, const std::vector<int>& rows) {
@@ -76,7 +90,8 @@ Result SelectRows(HWND list, const std::vector<int>& rows) {
   Result result = ClickRow(list, wanted.front(), RowClick::Plain);
   if (simple && result) {
     // A simple multiple-selection list toggles on every click: start from none.
-    for (int row = 0; result && row < static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0)); ++row) {
+    for (int row = 0; result && row < static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0));
+         ++row) {
       bool keep = std::find(wanted.begin(), wanted.end(), row) != wanted.end();
       bool selected = SendMessageA(list, LB_GETSEL, static_cast<WPARAM>(row), 0) > 0;
       if (keep != selected) result = ClickRow(list, row, RowClick::Plain);
@@ -89,24 +104,25 @@ Result SelectRows(HWND list, const std::vector<int>& rows) {
 }
 
 Result DoubleClickRow(HWND list, int row) {
-  return Act(list, [&](ControlState& s) { return s.DoubleClickRow(list, row); });
+  return Act(list, WM_LBUTTONDOWN, [&](ControlState& s) { return s.DoubleClickRow(list, row); });
 }
 
 Result DragSpinner(HWND spinner, float value) {
-  return Act(spinner, [&](ControlState& s) { return s.Drag(spinner, value); });
+  return Act(spinner, WM_LBUTTONDOWN, [&](ControlState& s) { return s.Drag(spinner, value); });
 }
 
 Result ReleaseSpinner(HWND spinner) {
-  return Act(spinner, [&](ControlState& s) { return s.Release(spinner); });
+  return Act(spinner, 0, [&](ControlState& s) { return s.Release(spinner); });
 }
 
 Result PickFlyOff(HWND button, int entry) {
-  return Act(button, [&](ControlState& s) { return s.PickFlyOff(button, entry); });
+  return Act(button, WM_LBUTTONDOWN, [&](ControlState& s) { return s.PickFlyOff(button, entry); });
 }
 
 Result CloseWindow(HWND window) {
-  return Act(window, [&](ControlState&) {
-    if (!(FindWindowObject(window)->style & WS_SYSMENU)) return Failure("the window has no close box");
+  return Act(window, WM_LBUTTONDOWN, [&](ControlState&) {
+    if (!(FindWindowObject(window)->style & WS_SYSMENU))
+      return Failure("the window has no close box");
     SendMessageA(window, WM_CLOSE, 0, 0);
     return Result{};
   });

@@ -139,11 +139,11 @@ struct FileDialogRequest {
   DWORD flags = 0;
   std::string initialDir;
   std::string defaultExt;
-  std::string proposedName;  // the file buffer's text on entry
-  bool answered = false;     // a path came back to the caller
-  std::string path;          // the path returned, default extension included
+  std::string proposedName;         // the file buffer's text on entry
+  bool answered = false;            // a path came back to the caller
+  std::string path;                 // the path returned, default extension included
   bool overwriteConfirmed = false;  // the person agreed to replace an existing file
-  std::string refusal;       // why the last path tried was not accepted, or empty
+  std::string refusal;              // why the last path tried was not accepted, or empty
 };
 HOSTAPI const std::vector<FileDialogRequest>& FileDialogRequests();
 

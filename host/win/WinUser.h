@@ -261,6 +261,12 @@ using DLGPROC = INT_PTR (*)(HWND, UINT, WPARAM, LPARAM);
 #define IDNO 7
 #define IDC_STATIC (-1)
 
+// WM_MOUSEACTIVATE: the hit area sent and the answers.
+#define HTCLIENT 1
+#define MA_ACTIVATE 1
+#define MA_ACTIVATEANDEAT 2
+#define MA_NOACTIVATE 3
+
 // Window data indices.
 #define GWL_WNDPROC (-4)
 #define GWL_HINSTANCE (-6)

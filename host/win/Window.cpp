@@ -97,8 +97,8 @@ DispatchGuard::~DispatchGuard() {
   }
 }
 
-HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x,
-                     int y, int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
+HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
+                     int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
                      LPVOID param) {
   EnsureBuiltInClasses();
   DispatchGuard guard;
@@ -213,6 +213,13 @@ LRESULT DefWindowProcA(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) 
     case WM_CLOSE:
       DestroyWindow(handle);
       return 0;
+    case WM_MOUSEACTIVATE:
+      // A child asks its parent first; the answer of the first one that decides stands.
+      if (window->parent) {
+        LRESULT answer = SendMessageA(window->parent, message, wParam, lParam);
+        if (answer) return answer;
+      }
+      return MA_ACTIVATE;
     case WM_CONTEXTMENU:
       // Unhandled, a right click travels up to the parent with the clicked window.
       if (window->parent) return SendMessageA(window->parent, message, wParam, lParam);
@@ -225,8 +232,7 @@ LRESULT DefWindowProcA(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) 
 void NotifyParent(HWND control, WORD code) {
   Window* window = FindWindowObject(control);
   if (!window || !window->parent) return;
-  SendMessageA(window->parent, WM_COMMAND,
-               MAKEWPARAM(static_cast<WORD>(window->id), code),
+  SendMessageA(window->parent, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(window->id), code),
                reinterpret_cast<LPARAM>(control));
 }
 
@@ -237,7 +243,8 @@ UserAgent::Result Reachable(HWND control) {
   if (!window) return Failure("no such window");
   for (Window* w = window; w; w = FindWindowObject(w->parent)) {
     if (!(w->style & WS_VISIBLE)) return Failure(w == window ? "hidden" : "inside a hidden window");
-    if (w->style & WS_DISABLED) return Failure(w == window ? "disabled" : "inside a disabled window");
+    if (w->style & WS_DISABLED)
+      return Failure(w == window ? "disabled" : "inside a disabled window");
   }
   return UserAgent::Result{};
 }
@@ -246,7 +253,8 @@ void ControlState::Fill(HWND, UserAgent::WindowView&) const {}
 UserAgent::Result ControlState::Click(HWND) { return UserAgent::Result{}; }
 UserAgent::Result ControlState::RightClick(HWND self) {
   POINT origin = ClientOrigin(self);
-  SendMessageA(self, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(self), MAKELPARAM(origin.x, origin.y));
+  SendMessageA(self, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(self),
+               MAKELPARAM(origin.x, origin.y));
   return UserAgent::Result{};
 }
 UserAgent::Result ControlState::Press(HWND) { return Failure("not a custom button"); }

@@ -40,7 +40,7 @@ struct Window {
   std::string text;
   DWORD style = 0;
   DWORD exStyle = 0;
-  RECT rect{};  // relative to the parent's client area; in screen pixels for top-level
+  RECT rect{};            // relative to the parent's client area; in screen pixels for top-level
   HWND parent = nullptr;  // set for child windows only
   HWND owner = nullptr;   // set for owned top-level windows only
   HINSTANCE instance = nullptr;

@@ -18,9 +18,7 @@ LRESULT DesktopProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
 HWND GetDesktopWindow() {
   static HWND desktop = nullptr;
   if (!FindWindowObject(desktop)) {
-    RegisterBuiltInClass("#32769", DesktopProc, [] {
-      return std::make_unique<ControlState>();
-    });
+    RegisterBuiltInClass("#32769", DesktopProc, [] { return std::make_unique<ControlState>(); });
     desktop = CreateWindowExA(0, "#32769", "", WS_VISIBLE, kDesktop.left, kDesktop.top,
                               kDesktop.right, kDesktop.bottom, nullptr, nullptr, nullptr, nullptr);
   }
@@ -159,7 +157,7 @@ LONG GetWindowLongA(HWND handle, int index) {
 BOOL SetWindowTextA(HWND handle, LPCSTR text) {
   if (!IsWindow(handle)) return FALSE;
   return SendMessageA(handle, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text ? text : "")) ? TRUE
-                                                                                          : FALSE;
+                                                                                         : FALSE;
 }
 
 int GetWindowTextA(HWND handle, LPSTR buffer, int maxCount) {
@@ -237,7 +235,8 @@ BOOL GetWindowRect(HWND handle, RECT* rect) {
 BOOL GetClientRect(HWND handle, RECT* rect) {
   Window* window = FindWindowObject(handle);
   if (!window || !rect) return FALSE;
-  *rect = RECT{0, 0, window->rect.right - window->rect.left, window->rect.bottom - window->rect.top};
+  *rect =
+      RECT{0, 0, window->rect.right - window->rect.left, window->rect.bottom - window->rect.top};
   return TRUE;
 }
 
@@ -257,7 +256,8 @@ BOOL SetWindowPos(HWND handle, HWND, int x, int y, int width, int height, UINT f
     LONG w = r.right - r.left, h = r.bottom - r.top;
     r = RECT{x, y, x + w, y + h};
   }
-  if (!(flags & SWP_NOSIZE)) r = RECT{r.left, r.top, r.left + std::max(0, width), r.top + std::max(0, height)};
+  if (!(flags & SWP_NOSIZE))
+    r = RECT{r.left, r.top, r.left + std::max(0, width), r.top + std::max(0, height)};
   window->rect = r;
   if (flags & SWP_SHOWWINDOW) ShowWindow(handle, SW_SHOW);
   if (flags & SWP_HIDEWINDOW) ShowWindow(handle, SW_HIDE);

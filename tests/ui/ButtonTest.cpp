@@ -102,6 +102,37 @@ TEST_F(ButtonTest, RightClickReachesTheParentAsContextMenuWithTheControl) {
   EXPECT_TRUE(recorder.Of(WM_COMMAND).empty());
 }
 
+TEST_F(ButtonTest, MousePressesAskTheWindowsAboveAboutActivation) {
+  HWND dialog = OpenControls();
+  HWND page =
+      CreateDialogParamA(TestInstance(), MAKEINTRESOURCE(kEmptyDialog), dialog, TestDialogProc, 0);
+  HWND inPage = CreateWindowExA(0, WC_BUTTON, "In page", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 0,
+                                0, 10, 10, page, reinterpret_cast<HMENU>(77), nullptr, nullptr);
+  recorder.messages.clear();
+  struct Case {
+    const char* name;
+    std::function<UserAgent::Result()> act;
+    std::size_t activations;
+  } cases[] = {
+      {"click", [&] { return UserAgent::Click(inPage); }, 2},
+      {"right click", [&] { return UserAgent::RightClick(inPage); }, 2},
+      {"focus", [&] { return UserAgent::Focus(inPage); }, 0},
+      {"typing", [&] { return UserAgent::TypeText(Item(dialog, kName), "x"); }, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    recorder.messages.clear();
+    EXPECT_TRUE(c.act());
+    auto asked = recorder.Of(WM_MOUSEACTIVATE);
+    ASSERT_EQ(asked.size(), c.activations);
+    if (c.activations) {
+      EXPECT_EQ(asked[0].window, page);  // the page first, then the dialog holding it
+      EXPECT_EQ(asked[1].window, dialog);
+      EXPECT_EQ(reinterpret_cast<HWND>(asked[0].wParam), dialog);
+    }
+  }
+}
+
 TEST_F(ButtonTest, GroupBoxTakesNoClick) {
   HWND dialog = OpenControls();
   HWND box = nullptr;

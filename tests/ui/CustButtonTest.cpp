@@ -33,8 +33,12 @@ TEST_F(CustButtonTest, CodesSentForEachActionAndSetting) {
     bool leftPressed;
   } cases[] = {
       {"plain click", false, false, UserAgent::Click, {BN_CLICKED}, false},
-      {"click reporting down and up", true, false, UserAgent::Click,
-       {BN_BUTTONDOWN, BN_BUTTONUP, BN_CLICKED}, false},
+      {"click reporting down and up",
+       true,
+       false,
+       UserAgent::Click,
+       {BN_BUTTONDOWN, BN_BUTTONUP, BN_CLICKED},
+       false},
       {"press only", true, false, UserAgent::PressButton, {BN_BUTTONDOWN}, true},
       {"press without reporting", false, false, UserAgent::PressButton, {}, true},
       {"right click reported", false, true, UserAgent::RightClick, {BN_RIGHTCLICK}, false},

@@ -24,8 +24,8 @@ TEST_F(DialogTest, InitDialogComesOnceAfterTheControlsWithTheInitParameter) {
 }
 
 TEST_F(DialogTest, TemplateNamesByNumberAndByHashString) {
-  HWND byId = CreateDialogParamA(TestInstance(), MAKEINTRESOURCE(kEmptyDialog),
-                                 GetDesktopWindow(), TestDialogProc, 0);
+  HWND byId = CreateDialogParamA(TestInstance(), MAKEINTRESOURCE(kEmptyDialog), GetDesktopWindow(),
+                                 TestDialogProc, 0);
   HWND byName = CreateDialogParamA(TestInstance(), "#303", GetDesktopWindow(), TestDialogProc, 0);
   EXPECT_NE(byId, nullptr);
   EXPECT_NE(byName, nullptr);
@@ -111,8 +111,8 @@ TEST_F(DialogTest, ModalDialogEndedDuringInitReturnsItsResultWithoutTheHandler) 
 }
 
 TEST_F(DialogTest, ModalHandlerPlaysThePersonWhileTheOwnerIsDisabled) {
-  HWND owner = CreateWindowExA(0, WC_STATIC, "Main", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600,
-                               nullptr, nullptr, nullptr, nullptr);
+  HWND owner = CreateWindowExA(0, WC_STATIC, "Main", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr,
+                               nullptr, nullptr, nullptr);
   recorder.onCommand = [](HWND window, WPARAM wParam, LPARAM) {
     if (LOWORD(wParam) == IDOK) EndDialog(window, 5);
   };
@@ -123,7 +123,8 @@ TEST_F(DialogTest, ModalHandlerPlaysThePersonWhileTheOwnerIsDisabled) {
     EXPECT_EQ(GetParent(dialog), owner);
     EXPECT_TRUE(UserAgent::Click(GetDlgItem(dialog, IDOK)));
   });
-  EXPECT_EQ(DialogBoxParamA(TestInstance(), MAKEINTRESOURCE(kPopupDialog), owner, TestDialogProc, 0), 5);
+  EXPECT_EQ(
+      DialogBoxParamA(TestInstance(), MAKEINTRESOURCE(kPopupDialog), owner, TestDialogProc, 0), 5);
   EXPECT_FALSE(ownerEnabledInside);
   EXPECT_TRUE(dialogVisibleInside);
   EXPECT_TRUE(IsWindowEnabled(owner));
@@ -138,9 +139,9 @@ TEST_F(DialogTest, ModalDialogLeftOpenEndsWithCancel) {
     SCOPED_TRACE(c.name);
     UserAgent::SetModalHandler(c.installHandler ? std::function<void(HWND)>([](HWND) {})
                                                 : std::function<void(HWND)>());
-    EXPECT_EQ(DialogBoxParamA(TestInstance(), MAKEINTRESOURCE(kPopupDialog), nullptr,
-                              TestDialogProc, 0),
-              IDCANCEL);
+    EXPECT_EQ(
+        DialogBoxParamA(TestInstance(), MAKEINTRESOURCE(kPopupDialog), nullptr, TestDialogProc, 0),
+        IDCANCEL);
     EXPECT_TRUE(UserAgent::TopLevelWindows().empty());
   }
 }
@@ -163,8 +164,8 @@ TEST_F(DialogTest, TopLevelDialogFocusesItsFirstTabStopAndAChildDialogDoesNot) {
   HWND dialog = OpenControls();
   EXPECT_EQ(GetFocus(), Item(dialog, kOk));
   SetFocus(nullptr);
-  HWND page = CreateDialogParamA(TestInstance(), MAKEINTRESOURCE(kEmptyDialog), dialog,
-                                 TestDialogProc, 0);
+  HWND page =
+      CreateDialogParamA(TestInstance(), MAKEINTRESOURCE(kEmptyDialog), dialog, TestDialogProc, 0);
   ASSERT_NE(page, nullptr);
   EXPECT_EQ(GetParent(page), dialog);
   EXPECT_EQ(GetFocus(), nullptr);

@@ -24,7 +24,8 @@ TEST_F(EditTest, EveryTextChangeNotifiesWhoeverMadeIt) {
   } cases[] = {
       {"SetWindowTextA", [&] { SetWindowTextA(edit, "one"); }, "one"},
       {"SetDlgItemTextA", [&] { SetDlgItemTextA(dialog, kName, "two"); }, "two"},
-      {"WM_SETTEXT", [&] { SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("three")); }, "three"},
+      {"WM_SETTEXT", [&] { SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("three")); },
+       "three"},
       {"the same text again", [&] { SetWindowTextA(edit, "three"); }, "three"},
       {"typing", [&] { EXPECT_TRUE(UserAgent::TypeText(edit, "four")); }, "four"},
       {"typing nothing", [&] { EXPECT_TRUE(UserAgent::TypeText(edit, "")); }, ""},

@@ -84,7 +84,8 @@ TEST_F(FileDialogTest, ANameWithoutExtensionGetsTheDefaultOne) {
     ASSERT_TRUE(GetSaveFileNameA(&request)) << c.typed;
     EXPECT_EQ(std::string(buffer), c.returned);
     EXPECT_EQ(UserAgent::FileDialogRequests().back().path, c.returned);
-    EXPECT_EQ(std::string(buffer + request.nFileOffset), std::filesystem::path(c.returned).filename().string());
+    EXPECT_EQ(std::string(buffer + request.nFileOffset),
+              std::filesystem::path(c.returned).filename().string());
   }
 }
 
@@ -155,7 +156,7 @@ TEST_F(FileDialogTest, MalformedRequestsAreRefusedWithoutTakingAnAnswer) {
   EXPECT_FALSE(GetOpenFileNameA(nullptr));
   EXPECT_TRUE(UserAgent::FileDialogRequests().empty());
   EXPECT_TRUE(GetOpenFileNameA(&request));  // the queued path is still there
-  request.lStructSize = 76;  // the same form as sized on 32-bit Windows
+  request.lStructSize = 76;                 // the same form as sized on 32-bit Windows
   UserAgent::QueueFilePath(existing);
   EXPECT_TRUE(GetOpenFileNameA(&request));
 }

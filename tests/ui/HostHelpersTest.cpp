@@ -41,15 +41,15 @@ TEST_F(HostHelpersTest, DescribeListsTheTreeReadably) {
   EXPECT_NE(text.find("#32770 id=0 \"Controls\""), std::string::npos) << text;
   EXPECT_NE(text.find("  BUTTON id=400 \"Check\""), std::string::npos) << text;
   EXPECT_NE(text.find("checked"), std::string::npos);
-  EXPECT_NE(text.find("\"Hidden\" (") , std::string::npos);
+  EXPECT_NE(text.find("\"Hidden\" ("), std::string::npos);
   EXPECT_NE(text.find("hidden"), std::string::npos);
   EXPECT_NE(text.find("bitmap=500"), std::string::npos);
 }
 
 TEST_F(HostHelpersTest, FindingWindowsByCaptionAndControlsById) {
   HWND dialog = OpenControls();
-  HWND page = CreateDialogParamA(TestInstance(), MAKEINTRESOURCE(kEmptyDialog), dialog,
-                                 TestDialogProc, 0);
+  HWND page =
+      CreateDialogParamA(TestInstance(), MAKEINTRESOURCE(kEmptyDialog), dialog, TestDialogProc, 0);
   EXPECT_EQ(UserAgent::FindWindowByCaption("Controls"), dialog);
   EXPECT_EQ(UserAgent::FindWindowByCaption("Page"), page);
   EXPECT_EQ(UserAgent::FindWindowByCaption("Nothing"), nullptr);

@@ -53,9 +53,14 @@ TEST_F(ImageListTest, MaskColourMakesPixelsTransparentInMaskedListsOnly) {
   ASSERT_TRUE(ImageList_GetImagePixels(masked, 0, &w, &h, &pixels));
   EXPECT_EQ(w, 4);
   EXPECT_EQ(h, 2);
-  std::vector<DWORD> first = {0, Opaque(RGB(255, 0, 0)), Opaque(RGB(255, 0, 0)), 0,
-                              Opaque(RGB(255, 0, 0)), Opaque(RGB(255, 0, 0)),
-                              Opaque(RGB(255, 0, 0)), Opaque(RGB(255, 0, 0))};
+  std::vector<DWORD> first = {0,
+                              Opaque(RGB(255, 0, 0)),
+                              Opaque(RGB(255, 0, 0)),
+                              0,
+                              Opaque(RGB(255, 0, 0)),
+                              Opaque(RGB(255, 0, 0)),
+                              Opaque(RGB(255, 0, 0)),
+                              Opaque(RGB(255, 0, 0))};
   EXPECT_EQ(pixels, first);
   ASSERT_TRUE(ImageList_GetImagePixels(masked, 2, nullptr, nullptr, &pixels));
   EXPECT_EQ(pixels[0], Opaque(RGB(255, 255, 255)));  // white is not the mask colour here
@@ -88,8 +93,8 @@ TEST_F(ImageListTest, BadHandlesAndSizesAreRefused) {
   EXPECT_EQ(ImageList_Add(list, nullptr, nullptr), -1);
   EXPECT_EQ(ImageList_AddMasked(nullptr, nullptr, 0), -1);
   // A window handle is no bitmap, though both are handles.
-  HWND window = CreateWindowExA(0, WC_STATIC, "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr,
-                                nullptr);
+  HWND window =
+      CreateWindowExA(0, WC_STATIC, "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
   EXPECT_FALSE(DeleteObject(window));
   EXPECT_EQ(ImageList_Add(list, reinterpret_cast<HBITMAP>(window), nullptr), -1);
   ImageList_Destroy(list);

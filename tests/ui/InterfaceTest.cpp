@@ -76,9 +76,9 @@ TEST_F(InterfaceTest, CustomEditReadsNumbers) {
     BOOL floatValid;
     float floatValue;
   } cases[] = {
-      {"12", TRUE, 12, TRUE, 12.0f},    {"-3.5", FALSE, 0, TRUE, -3.5f},
-      {"", FALSE, 0, FALSE, 0.0f},      {"x1", FALSE, 0, FALSE, 0.0f},
-      {"1e40", FALSE, 0, FALSE, 0.0f},  {"99999999999", FALSE, 0, TRUE, 99999999999.0f},
+      {"12", TRUE, 12, TRUE, 12.0f},   {"-3.5", FALSE, 0, TRUE, -3.5f},
+      {"", FALSE, 0, FALSE, 0.0f},     {"x1", FALSE, 0, FALSE, 0.0f},
+      {"1e40", FALSE, 0, FALSE, 0.0f}, {"99999999999", FALSE, 0, TRUE, 99999999999.0f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

@@ -12,7 +12,8 @@ class ListBoxTest : public UiTest {
     dialog = OpenControls();
     for (int id : {kSingleList, kExtendedList, kQuietList})
       for (const char* row : {"zero", "one", "two", "three", "four"}) {
-        LRESULT at = SendDlgItemMessageA(dialog, id, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(row));
+        LRESULT at =
+            SendDlgItemMessageA(dialog, id, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(row));
         SendDlgItemMessageA(dialog, id, LB_SETITEMDATA, static_cast<WPARAM>(at), 100 + at);
       }
     recorder.messages.clear();
@@ -115,13 +116,10 @@ TEST_F(ListBoxTest, ExtendedSelectionByPlainControlAndShiftClicks) {
     UserAgent::RowClick how;
     std::vector<int> selected;
   } steps[] = {
-      {1, UserAgent::RowClick::Plain, {1}},
-      {3, UserAgent::RowClick::Control, {1, 3}},
-      {4, UserAgent::RowClick::Control, {1, 3, 4}},
-      {3, UserAgent::RowClick::Control, {1, 4}},
+      {1, UserAgent::RowClick::Plain, {1}},         {3, UserAgent::RowClick::Control, {1, 3}},
+      {4, UserAgent::RowClick::Control, {1, 3, 4}}, {3, UserAgent::RowClick::Control, {1, 4}},
       {1, UserAgent::RowClick::Shift, {1, 2, 3}},  // from the anchor, row 3
-      {0, UserAgent::RowClick::Plain, {0}},
-      {2, UserAgent::RowClick::Shift, {0, 1, 2}},
+      {0, UserAgent::RowClick::Plain, {0}},         {2, UserAgent::RowClick::Shift, {0, 1, 2}},
   };
   for (const Step& s : steps) {
     ASSERT_TRUE(UserAgent::ClickRow(list, s.row, s.how));

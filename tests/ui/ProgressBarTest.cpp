@@ -9,8 +9,8 @@ using ProgressBarTest = UiTest;
 
 TEST_F(ProgressBarTest, HundredStepsOverARangeOfHundredEndAtTheTop) {
   HWND dialog = OpenControls();
-  HWND bar = CreateWindowExA(0, PROGRESS_CLASSA, nullptr, WS_CHILD | WS_VISIBLE | WS_BORDER, 35,
-                             25, 180, 15, dialog, nullptr, TestInstance(), nullptr);
+  HWND bar = CreateWindowExA(0, PROGRESS_CLASSA, nullptr, WS_CHILD | WS_VISIBLE | WS_BORDER, 35, 25,
+                             180, 15, dialog, nullptr, TestInstance(), nullptr);
   ASSERT_NE(bar, nullptr);
   EXPECT_EQ(GetParent(bar), dialog);
   RECT r;

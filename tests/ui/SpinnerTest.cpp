@@ -111,8 +111,8 @@ TEST_F(SpinnerTest, TypingIntoTheLinkedEditSetsTheSpinner) {
     int value;
     const char* shown;
   } cases[] = {
-      {"42", true, 42, "42"}, {"7.6", true, 8, "8"},     {"250", true, 100, "100"},
-      {"-3", true, 0, "0"},   {"abc", false, 0, "0"},    {"", false, 0, "0"},
+      {"42", true, 42, "42"}, {"7.6", true, 8, "8"},  {"250", true, 100, "100"},
+      {"-3", true, 0, "0"},   {"abc", false, 0, "0"}, {"", false, 0, "0"},
       {"12x", false, 0, "0"}, {" 9 ", true, 9, "9"},
   };
   for (const Case& c : cases) {

@@ -12,21 +12,25 @@ const DialogControl kControls[] = {
     {WC_BUTTON, "Cancel", kCancel, kVisible | BS_PUSHBUTTON | WS_TABSTOP, 60, 130, 40, 14},
     {WC_BUTTON, "Check", kCheck, kVisible | BS_AUTOCHECKBOX | WS_TABSTOP, 10, 10, 60, 10},
     {WC_BUTTON, "Group A", -1, kVisible | BS_GROUPBOX, 5, 22, 90, 50},
-    {WC_BUTTON, "A1", kRadioA1, kVisible | BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 10, 30, 50, 10},
+    {WC_BUTTON, "A1", kRadioA1, kVisible | BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 10, 30, 50,
+     10},
     {WC_BUTTON, "A2", kRadioA2, kVisible | BS_AUTORADIOBUTTON, 10, 42, 50, 10},
     {WC_BUTTON, "A3", kRadioA3, kVisible | BS_AUTORADIOBUTTON, 10, 54, 50, 10},
     {WC_BUTTON, "Group B", -1, kVisible | BS_GROUPBOX | WS_GROUP, 100, 22, 90, 50},
     {WC_BUTTON, "B1", kRadioB1, kVisible | BS_AUTORADIOBUTTON, 105, 30, 50, 10},
     {WC_BUTTON, "B2", kRadioB2, kVisible | BS_AUTORADIOBUTTON, 105, 42, 50, 10},
-    {WC_EDIT, "", kName, kVisible | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP | WS_GROUP, 10, 76, 60, 12},
+    {WC_EDIT, "", kName, kVisible | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP | WS_GROUP, 10, 76, 60,
+     12},
     {WC_LISTBOX, "", kSingleList, kVisible | LBS_NOTIFY | WS_VSCROLL, 10, 90, 50, 30},
-    {WC_LISTBOX, "", kExtendedList, kVisible | LBS_NOTIFY | LBS_EXTENDEDSEL | WS_VSCROLL, 70, 90, 50, 30},
+    {WC_LISTBOX, "", kExtendedList, kVisible | LBS_NOTIFY | LBS_EXTENDEDSEL | WS_VSCROLL, 70, 90,
+     50, 30},
     {WC_LISTBOX, "", kQuietList, kVisible | WS_VSCROLL, 130, 90, 50, 30},
     {SPINNERWINDOWCLASS, "", kSpinner, kVisible, 150, 76, 7, 10},
     {CUSTEDITWINDOWCLASS, "", kSpinnerEdit, kVisible, 120, 76, 26, 12},
     {CUSTBUTTONWINDOWCLASS, "Tool", kCustButton, kVisible, 160, 5, 20, 20},
     {WC_BUTTON, "Hidden", kHiddenButton, WS_CHILD | BS_PUSHBUTTON, 110, 130, 40, 14},
-    {WC_BUTTON, "Disabled", kDisabledButton, kVisible | WS_DISABLED | BS_PUSHBUTTON, 150, 130, 40, 14},
+    {WC_BUTTON, "Disabled", kDisabledButton, kVisible | WS_DISABLED | BS_PUSHBUTTON, 150, 130, 40,
+     14},
     {WC_STATIC, "#500", kBanner, kVisible | SS_BITMAP, 100, 5, 40, 10},
 };
 
@@ -55,14 +59,12 @@ constexpr COLORREF B = RGB(0, 0, 255);
 constexpr COLORREF W = RGB(255, 255, 255);
 
 const COLORREF kBannerPixels[8 * 4] = {
-    R, R, R, R, B, B, B, B, R, R, R, R, B, B, B, B,
-    R, R, R, R, B, B, B, B, R, R, R, R, B, B, B, B,
+    R, R, R, R, B, B, B, B, R, R, R, R, B, B, B, B, R, R, R, R, B, B, B, B, R, R, R, R, B, B, B, B,
 };
 
 // Three 4 x 2 images side by side; grey is the mask colour.
 const COLORREF kStripPixels[12 * 2] = {
-    G, R, R, G, B, B, B, B, W, G, G, W,
-    R, R, R, R, G, G, G, G, W, W, W, W,
+    G, R, R, G, B, B, B, B, W, G, G, W, R, R, R, R, G, G, G, G, W, W, W, W,
 };
 
 const BitmapResource kBitmaps[] = {
@@ -81,6 +83,7 @@ bool Recorded(UINT message) {
     case WM_COMMAND:
     case WM_DESTROY:
     case WM_CONTEXTMENU:
+    case WM_MOUSEACTIVATE:
     case WM_CUSTEDIT_ENTER:
     case CC_SPINNER_CHANGE:
     case CC_SPINNER_BUTTONDOWN:

@@ -18,7 +18,12 @@ namespace ui_test {
 
 inline HINSTANCE TestInstance() { return reinterpret_cast<HINSTANCE>(0x7e57); }
 
-enum DialogId { kControlsDialog = 300, kPopupDialog = 301, kBrokenDialog = 302, kEmptyDialog = 303 };
+enum DialogId {
+  kControlsDialog = 300,
+  kPopupDialog = 301,
+  kBrokenDialog = 302,
+  kEmptyDialog = 303
+};
 enum ControlId {
   kOk = IDOK,
   kCancel = IDCANCEL,

@@ -49,10 +49,14 @@ TEST_F(WindowTest, DestroyingAWindowTakesItsChildrenAndOwnedWindowsFirst) {
   EXPECT_EQ(GetWindow(owned, GW_OWNER), top);
 
   EXPECT_TRUE(DestroyWindow(top));
-  std::vector<std::string> expected = {"destroy owned",      "gone owned",
-                                       "destroy top with children", "destroy child with children",
-                                       "destroy grandchild", "gone grandchild",
-                                       "gone child",         "gone top"};
+  std::vector<std::string> expected = {"destroy owned",
+                                       "gone owned",
+                                       "destroy top with children",
+                                       "destroy child with children",
+                                       "destroy grandchild",
+                                       "gone grandchild",
+                                       "gone child",
+                                       "gone top"};
   EXPECT_EQ(DestroyLog(), expected);
   for (HWND h : {top, child, grandchild, owned}) EXPECT_FALSE(IsWindow(h));
 }
@@ -181,12 +185,12 @@ TEST_F(WindowTest, CenterWindowCentresOverTheParent) {
 }
 
 TEST_F(WindowTest, UnknownClassesAndChildrenWithoutParentAreRefused) {
-  EXPECT_EQ(CreateWindowExA(0, "NoSuchClass", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
-                            nullptr, nullptr),
-            nullptr);
-  EXPECT_EQ(CreateWindowExA(0, WC_BUTTON, "", WS_CHILD, 0, 0, 1, 1, nullptr, nullptr, nullptr,
+  EXPECT_EQ(CreateWindowExA(0, "NoSuchClass", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr,
                             nullptr),
             nullptr);
+  EXPECT_EQ(
+      CreateWindowExA(0, WC_BUTTON, "", WS_CHILD, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr),
+      nullptr);
   // Class names compare without case, as in Windows.
   HWND bar = CreateWindowExA(0, "MSCTLS_PROGRESS32", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
                              nullptr, nullptr);

@@ -79,8 +79,7 @@ TEST_F(ModifyObjectTest, OutputIsANewObjectKeepingTopologyMappingAndSelections) 
 
 TEST_F(ModifyObjectTest, ResultMeshIsReplacedAtEveryEvaluation) {
   TriObject* in = Input(kN);
-  TriObject* target = OneTarget(0, MakeTarget(kN, Point3(4, 0, 0)), 25.0f);
-  (void)target;
+  OneTarget(0, MakeTarget(kN, Point3(4, 0, 0)), 25.0f);
   Evaluate(in);
   Mesh first = *mod->resultMesh;
   mod->SetPercent(0, 0, 75.0f);

@@ -261,6 +261,10 @@ using DLGPROC = INT_PTR (*)(HWND, UINT, WPARAM, LPARAM);
 #define IDNO 7
 #define IDC_STATIC (-1)
 
+// Mouse message key states.
+#define MK_LBUTTON 0x0001
+#define MK_RBUTTON 0x0002
+
 // WM_MOUSEACTIVATE: the hit area sent and the answers.
 #define HTCLIENT 1
 #define MA_ACTIVATE 1

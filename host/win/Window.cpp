@@ -250,7 +250,16 @@ UserAgent::Result Reachable(HWND control) {
 }
 
 void ControlState::Fill(HWND, UserAgent::WindowView&) const {}
-UserAgent::Result ControlState::Click(HWND) { return UserAgent::Result{}; }
+// A click on a window with no control behaviour reaches its own procedure as the
+// mouse messages, at the middle of its client area.
+UserAgent::Result ControlState::Click(HWND self) {
+  RECT client{};
+  GetClientRect(self, &client);
+  LPARAM at = MAKELPARAM(client.right / 2, client.bottom / 2);
+  SendMessageA(self, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  SendMessageA(self, WM_LBUTTONUP, 0, at);
+  return UserAgent::Result{};
+}
 UserAgent::Result ControlState::RightClick(HWND self) {
   POINT origin = ClientOrigin(self);
   SendMessageA(self, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(self),

@@ -133,6 +133,16 @@ TEST_F(ButtonTest, MousePressesAskTheWindowsAboveAboutActivation) {
   }
 }
 
+TEST_F(ButtonTest, AClickOnADialogsBackgroundReachesItsProcedureAsMouseMessages) {
+  HWND dialog = OpenControls();
+  EXPECT_TRUE(UserAgent::Click(dialog));
+  std::vector<UINT> seen;
+  for (const Received& r : recorder.messages) seen.push_back(r.message);
+  EXPECT_EQ(seen, (std::vector<UINT>{WM_MOUSEACTIVATE, WM_LBUTTONDOWN, WM_LBUTTONUP}));
+  EXPECT_EQ(recorder.Of(WM_LBUTTONDOWN)[0].wParam, static_cast<WPARAM>(MK_LBUTTON));
+  EXPECT_EQ(recorder.Of(WM_LBUTTONDOWN)[0].lParam, MAKELPARAM(150, 122));
+}
+
 TEST_F(ButtonTest, GroupBoxTakesNoClick) {
   HWND dialog = OpenControls();
   HWND box = nullptr;

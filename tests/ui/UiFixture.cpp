@@ -84,6 +84,8 @@ bool Recorded(UINT message) {
     case WM_DESTROY:
     case WM_CONTEXTMENU:
     case WM_MOUSEACTIVATE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
     case WM_CUSTEDIT_ENTER:
     case CC_SPINNER_CHANGE:
     case CC_SPINNER_BUTTONDOWN:

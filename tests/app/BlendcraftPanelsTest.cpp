@@ -4,6 +4,7 @@
 
 #include "ModuleFixture.h"
 #include "app/Primitives.h"
+#include "host/win/UserAgent.h"
 
 namespace {
 
@@ -38,6 +39,16 @@ TEST_F(BlendcraftPanels, SelectingOpensTheRollupsAndDeselectingRemovesThem) {
   for (HWND p : pages) EXPECT_FALSE(IsWindow(p));
   app.SelectNode(node);
   EXPECT_EQ(app.Panel().Rollups().size(), 3u) << "the panels open again";
+}
+
+TEST_F(BlendcraftPanels, AClickInTheOpenedAboutRollupActivatesThePanel) {
+  app.SelectNode(node);
+  HWND about = app.Panel().Rollups().back().page;
+  EXPECT_FALSE(UserAgent::Click(about)) << "a closed rollup cannot be reached";
+  EXPECT_EQ(app.PanelActivations(), 0);
+  ASSERT_TRUE(app.Panel().SetRollupOpen(about, true));
+  ASSERT_TRUE(UserAgent::Click(about));
+  EXPECT_EQ(app.PanelActivations(), 1);
 }
 
 }  // namespace

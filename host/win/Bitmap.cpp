@@ -9,8 +9,8 @@
 
 namespace {
 HandleTable<HBITMAP, Bitmap>& Bitmaps() {
-  static HandleTable<HBITMAP, Bitmap> bitmaps;
-  return bitmaps;
+  static auto* bitmaps = new HandleTable<HBITMAP, Bitmap>;
+  return *bitmaps;
 }
 }  // namespace
 

@@ -11,8 +11,8 @@ struct Cursor {
 };
 
 HandleTable<HCURSOR, Cursor>& Cursors() {
-  static HandleTable<HCURSOR, Cursor> cursors;
-  return cursors;
+  static auto* cursors = new HandleTable<HCURSOR, Cursor>;
+  return *cursors;
 }
 
 HCURSOR shown = nullptr;

@@ -10,8 +10,8 @@
 namespace {
 bool accelerators = true;
 std::vector<std::string>& Log() {
-  static std::vector<std::string> log;
-  return log;
+  static auto* log = new std::vector<std::string>;
+  return *log;
 }
 }  // namespace
 

@@ -7,8 +7,8 @@
 
 namespace {
 std::set<const void*>& Live() {
-  static std::set<const void*> live;
-  return live;
+  static auto* live = new std::set<const void*>;
+  return *live;
 }
 int held = 0;
 }  // namespace

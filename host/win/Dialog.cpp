@@ -12,8 +12,8 @@
 namespace {
 
 std::map<HWND, INT_PTR>& ModalResults() {
-  static std::map<HWND, INT_PTR> results;
-  return results;
+  static auto* results = new std::map<HWND, INT_PTR>;
+  return *results;
 }
 
 LRESULT DialogWindowProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -117,8 +117,8 @@ void RegisterDialogClass() {
 }
 
 std::function<void(HWND)>& ModalHandler() {
-  static std::function<void(HWND)> handler;
-  return handler;
+  static auto* handler = new std::function<void(HWND)>;
+  return *handler;
 }
 
 HWND CreateDialogParamA(HINSTANCE instance, LPCSTR name, HWND parent, DLGPROC proc,

@@ -13,13 +13,13 @@
 namespace {
 
 std::deque<std::optional<std::string>>& Answers() {
-  static std::deque<std::optional<std::string>> answers;
-  return answers;
+  static auto* answers = new std::deque<std::optional<std::string>>;
+  return *answers;
 }
 
 std::vector<UserAgent::FileDialogRequest>& Requests() {
-  static std::vector<UserAgent::FileDialogRequest> requests;
-  return requests;
+  static auto* requests = new std::vector<UserAgent::FileDialogRequest>;
+  return *requests;
 }
 
 DWORD lastError = 0;

@@ -15,8 +15,8 @@ struct ImageList {
 };
 
 HandleTable<HIMAGELIST, ImageList>& Lists() {
-  static HandleTable<HIMAGELIST, ImageList> lists;
-  return lists;
+  static auto* lists = new HandleTable<HIMAGELIST, ImageList>;
+  return *lists;
 }
 
 COLORREF PixelAt(const Bitmap& bitmap, int x, int y) {

@@ -8,13 +8,13 @@
 namespace {
 
 std::deque<int>& Answers() {
-  static std::deque<int> answers;
-  return answers;
+  static auto* answers = new std::deque<int>;
+  return *answers;
 }
 
 std::vector<UserAgent::MessageBoxShown>& Shown() {
-  static std::vector<UserAgent::MessageBoxShown> shown;
-  return shown;
+  static auto* shown = new std::vector<UserAgent::MessageBoxShown>;
+  return *shown;
 }
 
 int DefaultButton(UINT type) {

@@ -6,8 +6,8 @@
 
 namespace {
 std::map<HINSTANCE, const ModuleResources*>& Bound() {
-  static std::map<HINSTANCE, const ModuleResources*> bound;
-  return bound;
+  static auto* bound = new std::map<HINSTANCE, const ModuleResources*>;
+  return *bound;
 }
 }  // namespace
 

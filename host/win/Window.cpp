@@ -22,19 +22,21 @@ std::string Folded(const char* name) {
 }
 
 std::map<std::string, WindowClass>& Classes() {
-  static std::map<std::string, WindowClass> classes;
-  return classes;
+  static auto* classes = new std::map<std::string, WindowClass>;
+  return *classes;
 }
 
+// This table and those of bitmaps, image lists and interfaces are never destroyed:
+// windows still open at exit release their pictures and interfaces into them.
 HandleTable<HWND, Window>& Windows() {
-  static HandleTable<HWND, Window> windows;
-  return windows;
+  static auto* windows = new HandleTable<HWND, Window>;
+  return *windows;
 }
 
 int dispatchDepth = 0;
 std::vector<std::unique_ptr<Window>>& Graveyard() {
-  static std::vector<std::unique_ptr<Window>> graveyard;
-  return graveyard;
+  static auto* graveyard = new std::vector<std::unique_ptr<Window>>;
+  return *graveyard;
 }
 
 std::unique_ptr<ControlState> PlainState() { return std::make_unique<ControlState>(); }

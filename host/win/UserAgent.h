@@ -10,6 +10,7 @@
 
 #include "host/HostApi.h"
 #include "host/WinTypes.h"
+#include "host/win/WinUser.h"
 
 namespace UserAgent {
 
@@ -41,6 +42,14 @@ HOSTAPI Result ReleaseSpinner(HWND spinner);
 HOSTAPI Result PickFlyOff(HWND button, int entry);
 // The close box of a window's caption; needs a system menu.
 HOSTAPI Result CloseWindow(HWND window);
+
+// What a host script or macro does: it reaches a control's command without the mouse,
+// so these two bypass visibility and enablement on purpose (hidden buttons included).
+// InvokeCommand sends WM_COMMAND with the control's id and code to its parent;
+// InvokeContextMenu sends WM_CONTEXTMENU with the control as wParam to its parent.
+// Both fail only for a window that does not exist or has no parent.
+HOSTAPI Result InvokeCommand(HWND control, int code = BN_CLICKED);
+HOSTAPI Result InvokeContextMenu(HWND control);
 
 // Answers for what comes next. Each message box takes the oldest queued answer (else
 // the default button); each file dialog the oldest queued path or cancel (else cancel).

@@ -16,7 +16,7 @@ using vector_group::kGroupFloats;
 // in the first-level cache beside the channel data streaming through.
 constexpr int kBlockVertices = 2048;
 static_assert(kBlockVertices % 64 == 0, "blocks start on a selection word");
-// Channels added to a group of running sums between its load and its store.
+// Most channels added to a group of running sums between its load and its store.
 constexpr int kChannelGroup = 8;
 
 // A weight spread over a group's lanes for the last selection bits asked for:
@@ -251,9 +251,13 @@ static void BlendBlock(const BlendInput& in, ChannelPlan<V>* plan, int v0, int n
   // Every channel with the same bits in every group: one weight sum serves them all.
   typename V::F blockSum[3];
   if (!Relative && sameSelection) WeightSum<V>(in, plan, v0, blockSum);
+  // The fewest passes of at most kChannelGroup channels, the channels spread evenly
+  // over them: fewer shapes streaming side by side read faster.
+  const int passes = (in.channelCount + kChannelGroup - 1) / kChannelGroup;
+  const int perPass = passes > 0 ? (in.channelCount + passes - 1) / passes : 0;
   int c0 = 0;
   do {
-    const int c1 = c0 + kChannelGroup < in.channelCount ? c0 + kChannelGroup : in.channelCount;
+    const int c1 = c0 + perPass < in.channelCount ? c0 + perPass : in.channelCount;
     const bool first = c0 == 0;
     const bool last = c1 == in.channelCount;
     // Channels that hold the whole block, repeat their selection and have no

@@ -1,0 +1,228 @@
+// The Set Keys dialog: the channels marked for the Selected Channels scope (kept
+// in the channel blocks at once), which values get keys, in which channels, the
+// default key type and the Bezier tangent types (kept in the modifier on OK).
+#include "keys/SetKeysDialog.h"
+
+#include "host/win/CustomControls.h"
+#include "model/MorphChannelMod.h"
+#include "panels/ControlInterfaces.h"
+#include "panels/DialogModifier.h"
+#include "panels/PanelHost.h"
+#include "panels/PanelState.h"
+#include "plugin/ModuleInstance.h"
+#include "resources/ResourceIds.h"
+
+namespace {
+
+// Selections are read up to one item per channel.
+constexpr int kMaxSelectedItems = kMaxChannels;
+constexpr int kTangentTypes = 6;
+constexpr int kArrowSize = 16;
+constexpr int kTangentWidth = 44;
+constexpr int kTangentHeight = 35;
+constexpr int kSelectImage = 0;
+constexpr int kDeselectImage = 1;
+
+HWND List(HWND dialog, int id) { return GetDlgItem(dialog, id); }
+
+void AddChannel(HWND list, MorphChannelMod* mod, int ch) {
+  LRESULT at = SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(mod->channelName[ch].data()));
+  if (at >= 0) SendMessageA(list, LB_SETITEMDATA, static_cast<WPARAM>(at), ch);
+}
+
+// The channel an item stands for, or -1 for an item without one.
+int ItemChannel(HWND list, int item) {
+  LRESULT ch = SendMessageA(list, LB_GETITEMDATA, static_cast<WPARAM>(item), 0);
+  return ch >= 0 && ch < kMaxChannels ? static_cast<int>(ch) : -1;
+}
+
+// The selected items of an extended-selection list; answers their number.
+int SelectedItems(HWND list, int (&items)[kMaxSelectedItems]) {
+  LRESULT n = SendMessageA(list, LB_GETSELITEMS, kMaxSelectedItems, reinterpret_cast<LPARAM>(items));
+  return n < 0 ? 0 : static_cast<int>(n);
+}
+
+void MarkSelected(HWND list, MorphChannelMod* mod, int mark) {
+  int items[kMaxSelectedItems] = {};
+  int n = SelectedItems(list, items);
+  for (int i = 0; i < n; ++i) {
+    int ch = ItemChannel(list, items[i]);
+    if (ch >= 0) mod->SetKeySelected(ch, mark);
+  }
+}
+
+void ClearSelection(HWND list) {
+  int items[kMaxSelectedItems] = {};
+  int n = SelectedItems(list, items);
+  for (int i = 0; i < n; ++i) SendMessageA(list, LB_SETSEL, FALSE, items[i]);
+}
+
+void RefillSelectedList(HWND dialog, MorphChannelMod* mod) {
+  HWND list = List(dialog, IDC_SELECTED_LIST);
+  SendMessageA(list, LB_RESETCONTENT, 0, 0);
+  int inUse = mod->ChannelsInUse();
+  for (int ch = 0; ch < inUse; ++ch)
+    if (mod->GetKeySelected(ch)) AddChannel(list, mod, ch);
+}
+
+int FocusedItem(HWND list) { return static_cast<int>(SendMessageA(list, LB_GETCARETINDEX, 0, 0)); }
+
+void SetupArrowButton(ICustButton*& held, HWND dialog, int id, int image, const char* tooltip) {
+  AcquireButton(held, dialog, id);
+  if (!held) return;
+  held->SetImage(arrowImages, image, image, image, image, kArrowSize, kArrowSize);
+  held->SetTooltip(TRUE, tooltip);
+}
+
+// A fly-off of the six tangent types, entry i showing picture i; it opens on
+// the type now chosen so that the button shows it.
+void SetupTangentButton(ICustButton*& held, HWND dialog, int id, HIMAGELIST images, int type) {
+  AcquireButton(held, dialog, id);
+  if (!held) return;
+  int shown = type >= 0 && type < kTangentTypes ? type : 0;
+  held->SetImage(images, shown, shown, shown, shown, kTangentWidth, kTangentHeight);
+  FlyOffData entries[kTangentTypes];
+  for (int i = 0; i < kTangentTypes; ++i) entries[i] = FlyOffData{i, i, i, i};
+  held->SetFlyOff(kTangentTypes, entries, 0, shown, FLY_UP, 1);
+}
+
+int Checked(HWND dialog, int id) { return IsDlgButtonChecked(dialog, id) == BST_CHECKED ? 1 : 0; }
+
+void Check(HWND dialog, int id, int on) { CheckDlgButton(dialog, id, on ? BST_CHECKED : BST_UNCHECKED); }
+
+void InitDialog(HWND dialog, MorphChannelMod* mod) {
+  ShowWindow(dialog, SW_SHOW);
+  CenterWindow(dialog, hostMainWnd);
+  if (loadDialogWnd) {
+    HWND load = loadDialogWnd;
+    DestroyWindow(load);
+    // The Load dialog clears its own handle; a handle left behind is stale.
+    if (loadDialogWnd == load) loadDialogWnd = nullptr;
+  }
+  SetupArrowButton(mod->deselectButton, dialog, IDC_DESELECT_CHANNELS, kDeselectImage, "Deselect Channels");
+  SetupArrowButton(mod->selectButton, dialog, IDC_SELECT_CHANNELS, kSelectImage, "Select Channels");
+  SetupTangentButton(mod->inTangentButton, dialog, IDC_IN_TANGENT, inTangentImages, mod->keyInType);
+  SetupTangentButton(mod->outTangentButton, dialog, IDC_OUT_TANGENT, outTangentImages, mod->keyOutType);
+
+  HWND targeted = List(dialog, IDC_TARGETED_LIST);
+  HWND selected = List(dialog, IDC_SELECTED_LIST);
+  int inUse = mod->ChannelsInUse();
+  for (int ch = 0; ch < inUse; ++ch) {
+    if (mod->GetTargetCount(ch) > 0) AddChannel(targeted, mod, ch);
+    if (mod->GetKeySelected(ch)) AddChannel(selected, mod, ch);
+  }
+
+  Check(dialog, IDC_KEY_PERCENT, mod->keyPercent);
+  Check(dialog, IDC_KEY_PROGRESSION, mod->keyProgression);
+  Check(dialog, IDC_KEY_SMOOTHING, mod->keySmoothing);
+  Check(dialog, IDC_SCOPE_SELECTED, mod->keySelectedOnly);
+  Check(dialog, IDC_SCOPE_ALL, mod->keyAllWithTargets);
+  Check(dialog, IDC_SCOPE_CURRENT, mod->keyCurrentOnly);
+  Check(dialog, IDC_KEY_BEZIER, mod->keyType == 0);
+  Check(dialog, IDC_KEY_TCB, mod->keyType == 1);
+  Check(dialog, IDC_KEY_LINEAR, mod->keyType == 2);
+}
+
+// OK stores the choices and closes, unless no value is chosen.
+void Accept(HWND dialog, MorphChannelMod* mod) {
+  int percent = Checked(dialog, IDC_KEY_PERCENT);
+  int progression = Checked(dialog, IDC_KEY_PROGRESSION);
+  int smoothing = Checked(dialog, IDC_KEY_SMOOTHING);
+  if (!percent && !progression && !smoothing) {
+    MessageBoxA(nullptr, "No values selected", "Set Key Error", MB_OK);
+    return;
+  }
+  mod->keyPercent = percent;
+  mod->keyProgression = progression;
+  mod->keySmoothing = smoothing;
+  mod->keyAllWithTargets = Checked(dialog, IDC_SCOPE_ALL);
+  mod->keyCurrentOnly = Checked(dialog, IDC_SCOPE_CURRENT);
+  mod->keySelectedOnly = Checked(dialog, IDC_SCOPE_SELECTED);
+  if (Checked(dialog, IDC_KEY_BEZIER)) mod->keyType = 0;
+  else if (Checked(dialog, IDC_KEY_TCB)) mod->keyType = 1;
+  else if (Checked(dialog, IDC_KEY_LINEAR)) mod->keyType = 2;
+  DestroyWindow(dialog);
+}
+
+void TargetedListChanged(HWND dialog, MorphChannelMod* mod, int code) {
+  HWND list = List(dialog, IDC_TARGETED_LIST);
+  if (code == LBN_SELCHANGE) {
+    ClearSelection(List(dialog, IDC_SELECTED_LIST));
+  } else if (code == LBN_DBLCLK) {
+    int ch = ItemChannel(list, FocusedItem(list));
+    if (ch >= 0 && !mod->GetKeySelected(ch)) {
+      mod->SetKeySelected(ch, 1);
+      RefillSelectedList(dialog, mod);
+    }
+  }
+}
+
+void SelectedListChanged(HWND dialog, MorphChannelMod* mod, int code) {
+  HWND list = List(dialog, IDC_SELECTED_LIST);
+  if (code == LBN_SELCHANGE) {
+    ClearSelection(List(dialog, IDC_TARGETED_LIST));
+  } else if (code == LBN_DBLCLK) {
+    int item = FocusedItem(list);
+    int ch = ItemChannel(list, item);
+    if (ch < 0) return;
+    SendMessageA(list, LB_DELETESTRING, static_cast<WPARAM>(item), 0);
+    mod->SetKeySelected(ch, 0);
+    RefillSelectedList(dialog, mod);
+  }
+}
+
+INT_PTR Command(HWND dialog, MorphChannelMod* mod, int id, int code) {
+  switch (id) {
+    case IDOK: Accept(dialog, mod); return TRUE;
+    case IDC_IN_TANGENT:
+      if (mod->inTangentButton) mod->keyInType = mod->inTangentButton->GetCurFlyOff();
+      return TRUE;
+    case IDC_OUT_TANGENT:
+      if (mod->outTangentButton) mod->keyOutType = mod->outTangentButton->GetCurFlyOff();
+      return TRUE;
+    case IDC_SELECT_CHANNELS:
+      MarkSelected(List(dialog, IDC_TARGETED_LIST), mod, 1);
+      RefillSelectedList(dialog, mod);
+      return TRUE;
+    case IDC_DESELECT_CHANNELS:
+      MarkSelected(List(dialog, IDC_SELECTED_LIST), mod, 0);
+      RefillSelectedList(dialog, mod);
+      return TRUE;
+    case IDC_TARGETED_LIST: TargetedListChanged(dialog, mod, code); return TRUE;
+    case IDC_SELECTED_LIST: SelectedListChanged(dialog, mod, code); return TRUE;
+    default: return FALSE;
+  }
+}
+
+}  // namespace
+
+INT_PTR SetKeysDlgProc(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_INITDIALOG) {
+    StoreDialogModifier(hDlg, lParam);
+    MorphChannelMod* mod = DialogModifier(hDlg);
+    if (mod) InitDialog(hDlg, mod);
+    return TRUE;
+  }
+  MorphChannelMod* mod = DialogModifier(hDlg);
+  if (!mod) return FALSE;
+  switch (message) {
+    case WM_DESTROY:
+      ReleaseButton(mod->deselectButton);
+      ReleaseButton(mod->selectButton);
+      ReleaseButton(mod->inTangentButton);
+      ReleaseButton(mod->outTangentButton);
+      PanelUnregisterDialog(hDlg);
+      if (setKeysDialogWnd == hDlg) setKeysDialogWnd = nullptr;
+      return TRUE;
+    case WM_COMMAND: return Command(hDlg, mod, LOWORD(wParam), HIWORD(wParam));
+    default: return FALSE;
+  }
+}
+
+void OpenSetKeysDialog(MorphChannelMod* mod) {
+  if (!mod) return;
+  if (!setKeysDialogWnd)
+    setKeysDialogWnd = CreateDialogParamA(ModuleInstance(), MAKEINTRESOURCE(IDD_SET_KEYS), hostMainWnd,
+                                          SetKeysDlgProc, reinterpret_cast<LPARAM>(mod));
+  PanelRegisterDialog(setKeysDialogWnd);
+}

@@ -191,6 +191,7 @@ INT_PTR Command(HWND window, MorphChannelMod* mod, WPARAM wParam) {
       SetSwitch(mod, kMainUseOrigin, mod->useOriginButton);
       return FALSE;
     case IDC_KEYS:
+      if (code == BN_BUTTONDOWN) mod->CreateKeys();
       return TRUE;
     default:
       return FALSE;

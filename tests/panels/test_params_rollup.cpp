@@ -230,6 +230,19 @@ TEST_F(ParamsRollup, EveryReleasedSpinnerAsksForARedraw) {
   }
 }
 
+// The Keys button keys on the press of its left button, without waiting for the
+// release; by default the Percent of every channel with targets.
+TEST_F(ParamsRollup, PressingKeysKeysTheChannelsWithTargets) {
+  GiveTargets(1, 2, "t");
+  mod->channelBlock[1]->SetValue(kChanPercent, 0, 35.0f);
+  Open();
+  app.SetTime(800);
+  ASSERT_TRUE(UserAgent::PressButton(In(Params(), IDC_KEYS)));
+  EXPECT_NE(mod->channelBlock[1]->GetController(kChanPercent), nullptr);
+  EXPECT_EQ(mod->channelBlock[0]->GetController(kChanPercent), nullptr) << "no targets, no key";
+  EXPECT_EQ(FloatAt(mod->channelBlock[1], kChanPercent, 800), 35.0f);
+}
+
 struct SwitchCase {
   int id;
   int param;

@@ -1,0 +1,27 @@
+// A progress bar for work over many frames, drawn on one line of a terminal.
+#pragma once
+#include <cstdio>
+#include <string>
+
+class Progress {
+ public:
+  // Draws on stream; a null stream draws nothing.
+  Progress(std::FILE* stream, std::string label, int total);
+  ~Progress();
+  Progress(const Progress&) = delete;
+  Progress& operator=(const Progress&) = delete;
+  // done of total items are finished.
+  void Update(int done);
+  // Ends the bar's line, once.
+  void Finish();
+
+  // The stream for a bar: standard error when it is a terminal and not quiet.
+  static std::FILE* StreamFor(bool quiet);
+
+ private:
+  std::FILE* stream;
+  std::string label;
+  int total;
+  int shown = -1;
+  bool finished = false;
+};

@@ -64,6 +64,7 @@ enum DataFileHeader {
   kHeaderChannelFile = 1,
   kHeaderNotRecognised = 2,
   kHeaderTooManyChannels = 3,
+  kHeaderDamaged = 4,  // recognised, but a header number or name cannot be read
 };
 
 // One channel's run-time record; only its target references are saved.

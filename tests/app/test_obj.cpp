@@ -75,6 +75,8 @@ struct RoundTripCase {
   int verts;
 };
 
+void PrintTo(const RoundTripCase& c, std::ostream* os) { *os << c.name; }
+
 class ObjRoundTrip : public ::testing::TestWithParam<RoundTripCase> {};
 
 TEST_P(ObjRoundTrip, ReadsBackExactlyTheMeshWritten) {
@@ -156,6 +158,8 @@ struct DamagedCase {
   std::string text;
   std::string says;  // part of the error
 };
+
+void PrintTo(const DamagedCase& c, std::ostream* os) { *os << c.name; }
 
 class ObjDamaged : public ::testing::TestWithParam<DamagedCase> {};
 

@@ -1,0 +1,132 @@
+// The blendcraft command line run as a program: help and version, wrong usage
+// with exit status 2, and damaged input files refused with one clear line and
+// status 1.
+#include "ProgramRun.h"
+
+namespace {
+
+using Program = ProgramTest;
+
+TEST_F(Program, HelpListsTheCommandsAndVersionNamesProgramAndModule) {
+  ProgramResult help = Run({"--help"});
+  EXPECT_EQ(help.status, 0) << help.err;
+  for (const char* word : {"demo", "run", "render", "info", "--quiet", "--module", "--version"})
+    EXPECT_NE(help.out.find(word), std::string::npos) << word;
+  ProgramResult version = Run({"--version"});
+  EXPECT_EQ(version.status, 0) << version.err;
+  EXPECT_NE(version.out.find("blendcraft 1.0.0"), std::string::npos) << version.out;
+  EXPECT_NE(version.out.find("file version 1.0.0.1"), std::string::npos) << version.out;
+  EXPECT_NE(version.out.find("bcraft.dlm"), std::string::npos) << version.out;
+  EXPECT_NE(version.out.find(BLENDC_MODULE_PATH), std::string::npos) << version.out;
+}
+
+struct UsageCase {
+  const char* name;
+  std::vector<std::string> args;
+  std::string says;
+};
+
+void PrintTo(const UsageCase& c, std::ostream* os) { *os << c.name; }
+
+class WrongUsage : public ProgramTest, public ::testing::WithParamInterface<UsageCase> {};
+
+TEST_P(WrongUsage, ExitsWithStatusTwoNamingTheArgument) {
+  ProgramResult r = Run(GetParam().args);
+  EXPECT_EQ(r.status, 2) << r.err;
+  ExpectOneLineSaying(r, {GetParam().says});
+  EXPECT_TRUE(r.out.empty()) << r.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, WrongUsage,
+    ::testing::Values(UsageCase{"no_command", {}, "a command is needed"},
+                      UsageCase{"unknown_command", {"paint"}, "paint"},
+                      UsageCase{"unknown_option", {"demo", "--colour", "red"}, "--colour"},
+                      UsageCase{"run_without_job", {"run"}, "job"},
+                      UsageCase{"render_without_frames", {"render", "a.bcs", "--out", "o"}, "--frames"},
+                      UsageCase{"render_backwards_frames", {"render", "a.bcs", "--frames", "9-2", "--out", "o"}, "--frames"},
+                      UsageCase{"render_word_frames", {"render", "a.bcs", "--frames", "all", "--out", "o"}, "\"all\""},
+                      UsageCase{"info_without_file", {"info"}, "file"}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(Program, AMissingModuleFailsNamingIt) {
+  std::string cmd = ShellQuote(std::string(BLENDCRAFT_BIN_DIR) + "/blendcraft") + " --module " +
+                    ShellQuote((dir / "nowhere.dlm").string()) + " info x 2>" + ShellQuote((dir / "err").string());
+  int raw = std::system(cmd.c_str());
+  EXPECT_EQ(WEXITSTATUS(raw), 1);
+  std::string err = FileText(dir / "err");
+  EXPECT_NE(err.find("nowhere.dlm"), std::string::npos) << err;
+}
+
+struct DamagedFileCase {
+  const char* name;
+  std::string file;     // written into the test folder
+  std::string content;
+  std::vector<std::string> args;  // the command that reads it
+  std::vector<std::string> says;
+};
+
+void PrintTo(const DamagedFileCase& c, std::ostream* os) { *os << c.name; }
+
+class DamagedFile : public ProgramTest, public ::testing::WithParamInterface<DamagedFileCase> {};
+
+TEST_P(DamagedFile, IsRefusedWithStatusOneAndOneLineNamingIt) {
+  const DamagedFileCase& c = GetParam();
+  WriteText(dir / c.file, c.content);
+  ProgramResult r = Run(c.args);
+  EXPECT_EQ(r.status, 1) << r.err;
+  ExpectOneLineSaying(r, c.says);
+  EXPECT_FALSE(std::filesystem::exists(dir / "out" / "Base_0000.obj"));
+}
+
+const std::string kStep = R"({"do": "create-primitive", "type": "plane", "node": "P"})";
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, DamagedFile,
+    ::testing::Values(
+        DamagedFileCase{"job_cut_short", "job.json", "{\"steps\": [" + kStep + ", {\"do\": \"sel", {"run", "job.json"},
+                        {"job.json", "parse error"}},
+        DamagedFileCase{"job_not_json", "job.json", "steps:\n  - do: select\n", {"run", "job.json"}, {"job.json"}},
+        DamagedFileCase{"job_without_steps", "job.json", "{\"step\": []}", {"run", "job.json"}, {"job.json", "\"steps\""}},
+        DamagedFileCase{"job_missing", "other.json", "{}", {"run", "job.json"}, {"job.json"}},
+        DamagedFileCase{"scene_not_a_scene", "a.bcs", "hello, world\n", {"info", "a.bcs"}, {"a.bcs"}},
+        DamagedFileCase{"scene_empty", "a.bcs", "", {"render", "a.bcs", "--frames", "0-3", "--out", "out"}, {"a.bcs"}},
+        DamagedFileCase{"mesh_cut_short", "m.obj", "v 0 0 0\nv 1 0 0\nv 0 1",
+                        {"run", "job.json"}, {"job.json"}},
+        DamagedFileCase{"data_file_cut_short", "a.bc", "Blendcraft Data\n1.2\n0\n1600\n160\n2\nSmile\n",
+                        {"info", "a.bc"}, {"a.bc", "channel names"}},
+        DamagedFileCase{"data_file_wrong_version", "a.bc", "Blendcraft Data\n1.1\n0\n1600\n160\n1\nA\n",
+                        {"info", "a.bc"}, {"a.bc", "1.1"}},
+        DamagedFileCase{"channel_file_without_records", "a.rec", "DEFINITION\nx\ny\nnothing here\n", {"info", "a.rec"},
+                        {"a.rec", "no records"}}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(Program, ADamagedMeshInAJobNamesTheStepTheFileAndTheLine) {
+  WriteText(dir / "m.obj", "v 0 0 0\nv 1 0 0\nv 0 1");
+  WriteText(dir / "job.json", R"({"steps": [)" + kStep + R"(, {"do": "import-mesh", "file": "m.obj", "node": "M"}]})");
+  ProgramResult r = Run({"run", "job.json"});
+  EXPECT_EQ(r.status, 1);
+  ExpectOneLineSaying(r, {"step 2 (import-mesh)", "m.obj line 3"});
+}
+
+TEST_F(Program, EveryCutOfASavedSceneIsRefusedWithoutACrash) {
+  WriteText(dir / "job.json", R"({"steps": [)" + kStep +
+                                  R"(, {"do": "add-modifier", "node": "P"}, {"do": "save-scene", "file": "a.bcs"}]})");
+  ProgramResult made = Run({"run", "job.json"});
+  ASSERT_EQ(made.status, 0) << made.err;
+  std::string whole = FileText(dir / "a.bcs");
+  ASSERT_GT(whole.size(), 16u);
+  ProgramResult info = Run({"info", "a.bcs"});
+  ASSERT_EQ(info.status, 0) << info.err;
+  EXPECT_NE(info.out.find("node \"P\""), std::string::npos) << info.out;
+  // A spread of cuts, the first and last bytes included.
+  std::size_t stride = std::max<std::size_t>(1, whole.size() / 40);
+  for (std::size_t cut = 0; cut < whole.size(); cut += stride) {
+    WriteText(dir / "cut.bcs", whole.substr(0, cut));
+    ProgramResult r = Run({"info", "cut.bcs"});
+    EXPECT_EQ(r.status, 1) << "cut at " << cut << ": " << r.err;
+    EXPECT_NE(r.err.find("cut.bcs"), std::string::npos) << "cut at " << cut << ": " << r.err;
+  }
+}
+
+}  // namespace

@@ -12,8 +12,8 @@ namespace blend_blocks {
 
 using vector_group::kGroupFloats;
 
-// Vertices per block: the block's running sums, divisors and weight sums fit
-// in the first-level cache beside the channel data streaming through.
+// Vertices per block: the block's running sums, divisors and weight sums stay in
+// the second-level cache while the shapes stream through.
 constexpr int kBlockVertices = 2048;
 static_assert(kBlockVertices % 64 == 0, "blocks start on a selection word");
 // Most channels added to a group of running sums between its load and its store.
@@ -329,7 +329,7 @@ static inline void WriteLane(const float* block, int v0, int nv, int lane, float
   for (int i = first; i < nv; i += 4) std::memcpy(out + 3 * (v0 + i), block + 3 * i, 3 * sizeof(float));
 }
 
-// Stack use: the plan of 100 channels and one block's scratch, about 110 KB with AVX2.
+// Stack use: the plan of 100 channels and one block's scratch, about 125 KB with AVX2.
 template <class V>
 static void Blend(const BlendInput& in, int lane, float* out) {
   ChannelPlan<V> plan[kBlendMaxChannels];

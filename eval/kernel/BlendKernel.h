@@ -32,9 +32,10 @@ struct BlendInput {
 // not overlapping any input). Every product, quotient and sum is rounded to float
 // in the channel order of the plain per-vertex form, so any path gives the same bits.
 // Answers 1, or 0 without writing when the input breaks the contract above or the
-// path cannot run here.
+// path cannot run here. Allocates nothing; uses about 125 KB of stack.
 int BlendVertices(const BlendInput& in, float* out, KernelIsa isa = KernelIsa::Best);
 
 // The same for lane 0..3 alone: writes only the vertices v = lane, lane + 4, ...
-// and leaves the others of out untouched. Answers 0 for a lane outside 0..3.
+// and leaves the others of out untouched. Answers 0 for a lane outside 0..3. Each
+// call reads the whole input, so for all four lanes call BlendVertices once.
 int BlendLane(const BlendInput& in, int lane, float* out, KernelIsa isa = KernelIsa::Best);

@@ -2,6 +2,8 @@
 // table of meshes, the worked examples with their exact results, and the inputs
 // it mends or refuses.
 #include <gtest/gtest.h>
+#include <cmath>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -339,6 +341,47 @@ TEST(BlendKernel, AlignmentVertexOutsideEveryShapeBlendsAsWithoutAlignment) {
         std::vector<float> got(want.size(), Sentinel());
         ASSERT_EQ(1, BlendVertices(in, got.data(), isa));
         ExpectSameBits(got, want, std::string(PathName(isa)) + " k " + std::to_string(k));
+      }
+    }
+  }
+}
+
+// Floats of every magnitude: subnormals, values whose products overflow to
+// infinity and sums that turn into NaN. Each path must give the scalar form's bits
+// for them too, NaNs included.
+TEST(BlendKernel, FloatsOfEveryMagnitudeGiveTheScalarBits) {
+  std::mt19937 rng(71);
+  const auto anyFloat = [&rng] {
+    for (;;) {
+      const std::uint32_t bits = static_cast<std::uint32_t>(rng());
+      float f;
+      std::memcpy(&f, &bits, sizeof f);
+      if (std::isfinite(f)) return f;
+    }
+  };
+  const int n = 1031;
+  for (int relative = 0; relative < 2; ++relative) {
+    for (int align = 0; align < 2; ++align) {
+      BlendData d;
+      d.base.resize(3 * n);
+      for (float& x : d.base) x = anyFloat();
+      d.relative = relative;
+      d.align = align;
+      d.alignVertex = 17;
+      std::copy_n(d.base.begin() + 3 * 17, 3, d.origin);
+      for (int c = 0; c < 7; ++c) {
+        std::vector<float> shape(3 * n);
+        for (float& x : shape) x = anyFloat();
+        d.AddChannel(shape, MakeSelection(n, [&](int) { return rng() % 3 != 0; }), n,
+                     std::uniform_real_distribution<float>(-120.0f, 260.0f)(rng));
+      }
+      const BlendInput& in = d.Bind();
+      const std::vector<float> want = Reference(in);
+      for (KernelIsa isa : PathsToCheck()) {
+        std::vector<float> got(want.size(), Sentinel());
+        ASSERT_EQ(1, BlendVertices(in, got.data(), isa));
+        ExpectSameBits(got, want, std::string(PathName(isa)) + (relative ? " relative" : " absolute") +
+                                      (align ? " aligned" : ""));
       }
     }
   }

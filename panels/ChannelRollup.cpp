@@ -3,6 +3,7 @@
 // and the buttons that add, delete and remove targets; and its refresh.
 #include <cstring>
 
+#include "eval/TargetPick.h"
 #include "model/BlockValues.h"
 #include "model/MorphChannelMod.h"
 #include "panels/ControlInterfaces.h"
@@ -116,6 +117,17 @@ void DeleteLastTarget(MorphChannelMod* mod, int c) {
 void Command(HWND window, MorphChannelMod* mod, int id) {
   int c = mod->currentChannel;
   switch (id) {
+    case IDC_PICK_TARGET:
+      mod->currentTarget = TargetCount(mod, c);
+      TargetPickMode.mod = mod;
+      TargetPickFilter.mod = mod;
+      TargetPickFilter.requiredVertexCount = mod->inputVertexCount;
+      if (hostInterface) hostInterface->HostStartPicking(&TargetPickMode);
+      break;
+    case IDC_COMPOUND_TARGET:
+      mod->currentTarget = TargetCount(mod, c);
+      mod->CreateCompoundTarget();
+      break;
     case IDC_REMOVE_CHANNEL:
       RemoveChannel(mod, c);
       break;

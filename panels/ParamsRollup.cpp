@@ -4,6 +4,10 @@
 // brings the panel up to date after each evaluation.
 #include <cstring>
 
+#include "files/ChooseDataFile.h"
+#include "files/LoadDataDialog.h"
+#include "files/SaveDataDialog.h"
+#include "keys/SetKeysDialog.h"
 #include "model/BlockValues.h"
 #include "model/MorphChannelMod.h"
 #include "model/UpdateWindow.h"
@@ -190,9 +194,20 @@ INT_PTR Command(HWND window, MorphChannelMod* mod, WPARAM wParam) {
     case IDC_USE_ORIGIN:
       SetSwitch(mod, kMainUseOrigin, mod->useOriginButton);
       return FALSE;
+    case IDC_MATERIALS:
+      mod->CreateMorphingMaterial();
+      return FALSE;
     case IDC_KEYS:
       if (code == BN_BUTTONDOWN) mod->CreateKeys();
+      else if (code == BN_RIGHTCLICK) OpenSetKeysDialog(mod);
       return TRUE;
+    case IDC_SAVE:
+      mod->WriteAnimationFile();
+      return FALSE;
+    case IDC_LOAD:
+      if (!ChooseDataFile(mod->dataFilePath, 0)) return TRUE;
+      OpenLoadDataDialog(mod);
+      return FALSE;
     default:
       return FALSE;
   }
@@ -305,6 +320,9 @@ INT_PTR ParamsRollupProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
       PanelRollupMouse(window, message, wParam, lParam);
+      return FALSE;
+    case WM_CONTEXTMENU:
+      if (reinterpret_cast<HWND>(wParam) == GetDlgItem(window, IDC_SAVE)) OpenSaveDataDialog(mod);
       return FALSE;
     case WM_COMMAND:
       return Command(window, mod, wParam);

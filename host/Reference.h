@@ -54,6 +54,10 @@ class HOSTAPI ReferenceMaker : public Animatable {
                                      RefMessage message) = 0;
   virtual IOResult Save(ISave*) { return IO_OK; }
   virtual IOResult Load(ILoad*) { return IO_OK; }
+  // Asked by the scene loader before it restores a loaded reference: a maker
+  // refuses a target it cannot work with (of the wrong kind, or none where it
+  // needs one), and the whole file is then refused.
+  virtual BOOL CanLoadReference(int, RefTargetHandle) { return TRUE; }
 
   // Makes slot which refer to htarget; the slot must be empty.
   RefResult MakeRefByID(Interval refInterval, int which, RefTargetHandle htarget);

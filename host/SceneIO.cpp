@@ -305,6 +305,17 @@ bool BuildScene(const std::string& b, const FileScene& scene, std::vector<RefTar
                   std::to_string(fo.refs.size()) + " references in the file but " + std::to_string(have) +
                   " in its class");
   }
+  for (std::size_t k = 0; k < scene.objects.size(); ++k) {
+    const FileObject& fo = scene.objects[k];
+    for (std::size_t s = 0; s < fo.refs.size(); ++s) {
+      int r = fo.refs[s];
+      ReferenceTarget* target = r < 0 ? nullptr : made[static_cast<std::size_t>(r)];
+      if (!made[k]->CanLoadReference(static_cast<int>(s), target))
+        return fail("object " + std::to_string(k) + " of class " + ClassText(fo.sid, fo.cid) +
+                    " cannot hold " + (r < 0 ? std::string("no object") : "object " + std::to_string(r)) +
+                    " in reference " + std::to_string(s));
+    }
+  }
   // Slot by slot through the machinery, so whatever a constructor referenced and
   // the file does not is released (and deleted).
   for (std::size_t k = 0; k < scene.objects.size(); ++k) {

@@ -16,6 +16,8 @@ ParamBlockDesc kMainDesc[kNumMainParams] = {
 
 }  // namespace
 
+const ParamBlockDesc* MainBlockDesc() { return kMainDesc; }
+
 // The plain fields start at the values their declarations give; the blocks are
 // made here, the main block first, then each channel's block with its names.
 MorphChannelMod::MorphChannelMod() {

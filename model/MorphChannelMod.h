@@ -68,6 +68,9 @@ enum DataFileHeader {
 };
 
 // One channel's run-time record; only its target references are saved.
+// The descriptor of the main block, shared by construction and the loading check.
+const ParamBlockDesc* MainBlockDesc();
+
 struct ChannelState {
   RefTargetHandle target[kMaxTargets] = {};
   int dirty = 1;
@@ -118,6 +121,7 @@ class MorphChannelMod : public Modifier {
   int NumRefs() override;
   RefTargetHandle GetReference(int i) override;
   void SetReference(int i, RefTargetHandle rtarg) override;
+  BOOL CanLoadReference(int i, RefTargetHandle rtarg) override;
   RefResult NotifyRefChanged(Interval changeInt, RefTargetHandle hTarget, PartID& partID,
                              RefMessage message) override;
   RefTargetHandle Clone(RemapDir& remap) override;

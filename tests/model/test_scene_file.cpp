@@ -3,6 +3,8 @@
 // 0 stored in a file, as scenes of the earlier layout hold them.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "host/AnimState.h"
 #include "ModelFixture.h"
 #include "plugin/MorphChannelClassDesc.h"
@@ -130,6 +132,41 @@ TEST_F(SceneFile, CreatingForLoadingGivesTheSameModifierAsForThePanel) {
     }
   forLoad->DeleteThis();
   forPanel->DeleteThis();
+}
+
+// A file whose modifier references point at objects of the wrong kind is refused
+// before the modifier could read them.
+TEST_F(SceneFile, WrongKindsOfObjectsInTheReferencesAreRefused) {
+  struct Case {
+    const char* what;
+    int ref;
+    std::function<RefTargetHandle()> make;
+  };
+  const std::vector<Case> cases = {
+      {"channel block as main block", kMainBlockRef,
+       [] {
+         ParamBlockDescID desc[kNumChannelParams] = {};
+         return CreateParameterBlock(desc, kNumChannelParams, kChannelBlockVersion);
+       }},
+      {"no main block", kMainBlockRef, [] { return static_cast<RefTargetHandle>(nullptr); }},
+      {"mesh as channel block", kFirstChannelRef + 4, [] { return static_cast<RefTargetHandle>(Target(0.0f)); }},
+      {"main block as channel block", kFirstChannelRef + 4,
+       [] { return static_cast<RefTargetHandle>(CreateParameterBlock(const_cast<ParamBlockDesc*>(MainBlockDesc()), kNumMainParams)); }},
+      {"block as target", TargetRef(2, 3),
+       [] { return static_cast<RefTargetHandle>(CreateParameterBlock(const_cast<ParamBlockDesc*>(MainBlockDesc()), kNumMainParams)); }},
+  };
+  for (const Case& c : cases) {
+    auto* bad = new MorphChannelMod();
+    bad->ReplaceReference(c.ref, c.make(), TRUE);
+    std::string bytes, error;
+    ASSERT_TRUE(SaveSceneBytes(bytes, {bad}, error)) << c.what << ": " << error;
+    EXPECT_FALSE(LoadSceneBytes(bytes, loaded, error)) << c.what;
+    EXPECT_NE(error.find("cannot hold"), std::string::npos) << c.what << ": " << error;
+    EXPECT_NE(error.find("reference " + std::to_string(c.ref)), std::string::npos) << c.what << ": " << error;
+    EXPECT_TRUE(loaded.empty()) << c.what;
+    bad->DeleteAllRefsFromMe();
+    bad->DeleteThis();
+  }
 }
 
 }  // namespace

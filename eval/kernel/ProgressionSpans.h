@@ -9,21 +9,23 @@ namespace progression_spans {
 
 using vector_group::kGroupFloats;
 
+// Floats of the mesh that window target i holds.
+static inline int WindowFloats(const ProgressionInput& in, int i) {
+  return 3 * (in.windowVertexCount[i] < in.vertexCount ? in.windowVertexCount[i] : in.vertexCount);
+}
+
 // Knot j's array at float e: knot 0 is the input vertex, knot j >= 1 window
 // target j - 1 where it has the vertex.
 static inline const float* KnotSource(const ProgressionInput& in, int j, int e) {
   if (j == 0) return in.base + e;
-  const int counted = 3 * (in.windowVertexCount[j - 1] < in.vertexCount ? in.windowVertexCount[j - 1]
-                                                                        : in.vertexCount);
-  return e < counted ? in.window[j - 1] + e : in.base + e;
+  return e < WindowFloats(in, j - 1) ? in.window[j - 1] + e : in.base + e;
 }
 
 // The first float past e at which some knot changes its array.
 static inline int SpanEnd(const ProgressionInput& in, int e) {
   int end = 3 * in.vertexCount;
   for (int i = 0; i < in.windowCount; ++i) {
-    const int counted = 3 * (in.windowVertexCount[i] < in.vertexCount ? in.windowVertexCount[i]
-                                                                       : in.vertexCount);
+    const int counted = WindowFloats(in, i);
     if (counted > e && counted < end) end = counted;
   }
   return end;
@@ -74,6 +76,7 @@ static void SegmentSpan(const Segment<V>& sg, const float* const* k, int n, floa
   if (f < n) SegmentStep<V, OutHandle, InHandle>(sg, k, f, n - f, out);
 }
 
+// Every vertex's point at (segment, fraction), span by span.
 template <class V>
 static void Progression(const ProgressionInput& in, float* out) {
   const int m = in.windowCount;

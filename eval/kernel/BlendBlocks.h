@@ -249,7 +249,7 @@ static void BlendBlock(const BlendInput& in, ChannelPlan<V>* plan, int v0, int n
     sameSelection = sameSelection && plan[c].blockClamped;
   }
   // Every channel with the same bits in every group: one weight sum serves them all.
-  typename V::F blockSum[3];
+  F blockSum[3] = {};
   if (!Relative && sameSelection) WeightSum<V>(in, plan, v0, blockSum);
   // The fewest passes of at most kChannelGroup channels, the channels spread evenly
   // over them: fewer shapes streaming side by side read faster.

@@ -75,7 +75,9 @@ std::vector<LayerRule> Rules() {
       {"files", kModuleFolders, true},
       {"panels", kModuleFolders, true},
       {"resources", kModuleFolders, true},
-      {"app", {"host/", "app/", "plugin/HostInterface.h"}, false},
+      // The host program knows the module through the host interface seam, and acts
+      // on its panels by the control ids of its resources.
+      {"app", {"host/", "app/", "plugin/HostInterface.h", "resources/ResourceIds.h"}, false},
   };
 }
 

@@ -43,6 +43,9 @@ int RunBlendcraft(int argc, const char* const* argv, std::ostream& out, std::ost
                  "The module file to load (default: the BLENDCRAFT_MODULE setting, else blendc.dlm next to the program)");
   cli.add_flag("-q,--quiet", o.quiet, "No progress bar and no summary");
   cli.add_flag("--version", o.version, "Show the program's and the module's version information");
+  // --module and --quiet may come after the command too; the commands made below
+  // take this from the program.
+  cli.fallthrough();
   CLI::App* demo = cli.add_subcommand("demo", "Build, key and render the built-in demo scene into DIR");
   demo->add_option("--out", o.demoOut, "The folder to write into")->capture_default_str();
   CLI::App* run = cli.add_subcommand("run", "Run a job file: a JSON list of steps (see docs/jobs.md)");

@@ -163,7 +163,7 @@ bool RunDemo(HostApp& app, const std::string& folder, bool quiet, std::ostream& 
       << "  channel 2 \"Disc\": Lift, on the " << DemoDiscVertices(kDiscX, kDiscY, kDiscRadius).size()
       << " selected vertices only\n"
       << "  channel 3 \"Combined\": a compound target of channels 1 and 2\n"
-      << "  frames/Base_0000.obj .. Base_" << kLastFrame << ".obj: " << kLastFrame + 1 << " meshes, " << changed
+      << "  frames/" << FrameFileName("Base", 0) << " .. " << FrameFileName("Base", kLastFrame) << ": " << kLastFrame + 1 << " meshes, " << changed
       << " differ from the base (up to " << most << " vertices moved)\n"
       << "  demo.bcs (scene), demo.bc (animation data), state.json (state dump), demo-job.json (the steps taken)\n";
   return true;

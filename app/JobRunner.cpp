@@ -27,7 +27,11 @@ JobResult RunJob(HostApp& app, const nlohmann::json& job, const std::string& nam
     steps = &job["steps"];
   }
   if (!steps->is_array()) return fail("\"steps\" must be a list of steps");
-  JobContext context{app, folder, quiet, {}};
+  // Absolute, so that a path answered to a file dialog does not depend on the
+  // dialog's own folder.
+  std::error_code ec;
+  std::string base = folder.empty() ? folder : fs::absolute(folder, ec).string();
+  JobContext context{app, base, quiet, {}};
   int number = 0;
   for (const nlohmann::json& j : *steps) {
     ++number;

@@ -2,6 +2,7 @@
 // selection, time and animate mode, vertex selections, undo, scene files,
 // rendering and the state dump.
 #include <algorithm>
+#include <filesystem>
 
 #include "app/FileWrite.h"
 #include "app/JobStepActions.h"
@@ -12,6 +13,8 @@
 #include "app/StateDump.h"
 #include "host/AnimState.h"
 #include "host/Hold.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -34,6 +37,15 @@ Primitive* NewPrimitive(const std::string& type) {
   if (type == "plane") return new PlaneObject();
   if (type == "point") return new PointHelperObject();
   throw StepError("no primitive \"" + type + "\"; there are sphere, box, plane and point");
+}
+
+// A file the job writes may go into a folder it has not made yet.
+std::string OutputPath(const Step& s, JobContext& c) {
+  std::string path = c.Path(s.String("file"));
+  std::error_code ec;
+  fs::path parent = fs::path(path).parent_path();
+  if (!parent.empty()) fs::create_directories(parent, ec);
+  return path;
 }
 
 TimeValue StepTime(const Step& s, JobContext& c) {
@@ -163,7 +175,7 @@ void RedoStep(const Step& s, JobContext& c) {
 }
 
 void SaveSceneStep(const Step& s, JobContext& c) {
-  std::string path = c.Path(s.String("file")), error;
+  std::string path = OutputPath(s, c), error;
   Ensure(c.app.SaveScene(path, error), error);
   c.written.push_back(path);
 }
@@ -187,14 +199,14 @@ void RenderStep(const Step& s, JobContext& c) {
 void ExportMeshStep(const Step& s, JobContext& c) {
   SceneNode* node = NodeNamed(c, s.String("node"));
   Mesh mesh;
-  std::string path = c.Path(s.String("file")), error;
+  std::string path = OutputPath(s, c), error;
   Ensure(NodeMeshAt(node, StepTime(s, c), mesh, error), error);
   Ensure(WriteObjFile(path, mesh, error), error);
   c.written.push_back(path);
 }
 
 void DumpStateStep(const Step& s, JobContext& c) {
-  std::string path = c.Path(s.String("file")), error;
+  std::string path = OutputPath(s, c), error;
   Ensure(WriteFileWhole(path, StateJson(c.app, StepTime(s, c)).dump(2) + "\n", error), error);
   c.written.push_back(path);
 }

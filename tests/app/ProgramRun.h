@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 struct ProgramResult {
   int status = -1;
@@ -64,7 +65,8 @@ class ProgramTest : public ::testing::Test {
     std::string name = std::string(info->test_suite_name()) + "_" + info->name();
     for (char& c : name)
       if (c == '/') c = '_';
-    dir = std::filesystem::temp_directory_path() / ("blendcraft_" + name);
+    // The process id keeps runs of the suite from other build folders apart.
+    dir = std::filesystem::temp_directory_path() / ("blendcraft_" + name + "_" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
   }

@@ -10,6 +10,8 @@
 #include <random>
 #include <set>
 
+#include <unistd.h>
+
 #include "app/FileWrite.h"
 #include "app/ObjFile.h"
 
@@ -193,8 +195,8 @@ INSTANTIATE_TEST_SUITE_P(
 class ObjFiles : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("blendcraft_obj_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                       "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir = fs::temp_directory_path() / ("blendcraft_obj_" + std::to_string(::getpid()) + "_" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir);
     fs::create_directories(dir);
   }

@@ -1,0 +1,295 @@
+// Jobs run on the host program with the real module: the steps of a person at
+// the host through the user agent, failures naming their step, damaged scenes
+// changing nothing, and the results a job writes.
+#include <nlohmann/json.hpp>
+
+#include "ModuleFixture.h"
+#include "ProgramRun.h"
+#include "app/DemoMeshes.h"
+#include "app/Job.h"
+#include "app/ObjFile.h"
+#include "host/win/UserAgent.h"
+#include "resources/ResourceIds.h"
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+json Do(const char* action, json args = json::object()) {
+  args["do"] = action;
+  return args;
+}
+
+json On(const char* action, const char* window, int control, json args = json::object()) {
+  args["window"] = window;
+  args["control"] = control;
+  return Do(action, std::move(args));
+}
+
+json Sphere(const char* node, double radius) {
+  return Do("create-primitive", {{"type", "sphere"}, {"node", node}, {"params", {{"radius", radius}, {"segments", 12}}}});
+}
+
+// A sphere carrying the modifier, selected so its panels are open.
+std::vector<json> ModifiedSphere(const char* node) {
+  return {Sphere(node, 25), Do("add-modifier", {{"node", node}}), Do("select", {{"node", node}})};
+}
+
+std::vector<json> Pick(const char* target) {
+  return {On("click", "Channel Settings", IDC_PICK_TARGET), Do("pick-node", {{"node", target}})};
+}
+
+json Steps(std::initializer_list<std::vector<json>> groups) {
+  json steps = json::array();
+  for (const auto& g : groups)
+    for (const auto& s : g) steps.push_back(s);
+  return {{"steps", steps}};
+}
+
+class Jobs : public WithModule {
+ protected:
+  void SetUp() override {
+    WithModule::SetUp();
+    UserAgent::Reset();
+    dir = fs::temp_directory_path() / ("blendcraft_jobs_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                                       "_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override {
+    UserAgent::Reset();
+    if (!HasFailure()) fs::remove_all(dir);
+    WithModule::TearDown();
+  }
+  JobResult Run(const json& job) { return RunJob(app, job, "job.json", dir.string(), true); }
+  json Dump() {
+    JobResult r = Run(Steps({{Do("dump-state", {{"file", "state.json"}})}}));
+    EXPECT_TRUE(r.ok) << r.error;
+    return json::parse(FileText(dir / "state.json"));
+  }
+  fs::path dir;
+};
+
+struct BadStepCase {
+  const char* name;
+  json job;
+  int failing;  // the step's number, from 1
+  std::vector<std::string> says;
+};
+
+void PrintTo(const BadStepCase& c, std::ostream* os) { *os << c.name; }
+
+class BadStep : public Jobs, public ::testing::WithParamInterface<BadStepCase> {};
+
+TEST_P(BadStep, StopsTheJobNamingTheStepAndItsNumber) {
+  const BadStepCase& c = GetParam();
+  WriteText(dir / "m.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 1 1 0\nf 1 2 3\nf 2 4 3\n");
+  JobResult r = Run(c.job);
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.stepsDone, c.failing - 1) << r.error;
+  EXPECT_EQ(r.error.rfind("job.json: step " + std::to_string(c.failing), 0), 0u) << r.error;
+  for (const auto& part : c.says) EXPECT_NE(r.error.find(part), std::string::npos) << "'" << part << "' not in: " << r.error;
+  EXPECT_EQ(r.error.find('\n'), std::string::npos) << r.error;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Vocabulary, BadStep,
+    ::testing::Values(
+        BadStepCase{"unknown_action", Steps({{Sphere("A", 10), Do("fly")}}), 2, {"(fly)", "no such action"}},
+        BadStepCase{"no_action", json{{"steps", {{{"node", "A"}}}}}, 1, {"\"do\""}},
+        BadStepCase{"not_an_object", json{{"steps", {"select"}}}, 1, {"must be an object"}},
+        BadStepCase{"no_such_node", Steps({{Do("select", {{"node", "Ghost"}})}}), 1, {"(select)", "no node \"Ghost\""}},
+        BadStepCase{"no_such_control", Steps({ModifiedSphere("A"), {On("click", "Parameters", 4242)}}), 4,
+                    {"(click)", "no control 4242 of \"Parameters\""}},
+        BadStepCase{"dialog_not_open", Steps({ModifiedSphere("A"), {On("click", "Load Blendcraft Animation Data", IDOK)}}), 4,
+                    {"no window \"Load Blendcraft Animation Data\" is open"}},
+        BadStepCase{"panels_closed", Steps({ModifiedSphere("A"), {Do("deselect"), On("click", "Parameters", IDC_KEYS)}}), 5,
+                    {"no window \"Parameters\""}},
+        BadStepCase{"hidden_button", Steps({ModifiedSphere("A"), {On("click", "Parameters", IDC_SAVE)}}), 4,
+                    {"cannot click control 1045 of \"Parameters\""}},
+        BadStepCase{"missing_argument", Steps({ModifiedSphere("A"), {On("type", "Parameters", RowNameId(0))}}), 4,
+                    {"(type)", "needs \"text\""}},
+        BadStepCase{"mistyped_argument", Steps({{Do("set-time", {{"frame", "ten"}})}}), 1, {"\"frame\" must be a whole number"}},
+        BadStepCase{"pick_without_pick_mode", Steps({ModifiedSphere("A"), {Sphere("B", 30), Do("pick-node", {{"node", "B"}})}}), 5,
+                    {"(pick-node)", "no pick mode is active"}},
+        BadStepCase{"pick_of_other_vertex_count",
+                    Steps({ModifiedSphere("A"),
+                           {Do("create-primitive", {{"type", "sphere"}, {"node", "B"}, {"params", {{"segments", 16}}}})},
+                           Pick("B")}),
+                    6, {"(pick-node)", "does not accept node \"B\""}},
+        BadStepCase{"nothing_to_undo", Steps({{Do("undo")}}), 1, {"nothing to undo"}},
+        BadStepCase{"frame_rate", Steps({{Do("set-frame-rate", {{"fps", 7}})}}), 1, {"7 frames per second"}},
+        BadStepCase{"vertex_out_of_range",
+                    Steps({{Do("import-mesh", {{"file", "m.obj"}, {"node", "M"}}),
+                            Do("select-vertices", {{"node", "M"}, {"vertices", {0, "2-4"}}})}}),
+                    2, {"vertex 4 is not one of the 4 vertices of \"M\""}},
+        BadStepCase{"vertices_of_a_primitive", Steps({{Sphere("A", 10), Do("select-vertices", {{"node", "A"}, {"vertices", {0}}})}}), 2,
+                    {"holds no editable mesh"}},
+        BadStepCase{"node_twice", Steps({{Sphere("A", 10), Sphere("A", 20)}}), 2, {"already in the scene"}},
+        BadStepCase{"missing_mesh", Steps({{Do("import-mesh", {{"file", "none.obj"}, {"node", "M"}})}}), 1, {"none.obj"}},
+        BadStepCase{"render_backwards", Steps({{Sphere("A", 10), Do("render", {{"node", "A"}, {"frames", "5-1"}, {"out", "o"}})}}), 2,
+                    {"\"5-1\""}}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(Jobs, OpeningADamagedSceneSaysWhyAndChangesNothing) {
+  JobResult made = Run(Steps({ModifiedSphere("A"), {Sphere("B", 30), Do("save-scene", {{"file", "a.bcs"}})}}));
+  ASSERT_TRUE(made.ok) << made.error;
+  std::string whole = FileText(dir / "a.bcs");
+  std::string flipped = whole;
+  for (std::size_t i = 8; i < flipped.size(); i += 7) flipped[i] = static_cast<char>(flipped[i] ^ 0x5a);
+  for (const auto& [name, content] : std::vector<std::pair<std::string, std::string>>{
+           {"cut", whole.substr(0, whole.size() / 2)}, {"flipped", flipped}, {"empty", ""}}) {
+    WriteText(dir / (name + ".bcs"), content);
+    JobResult r = Run(Steps({{Do("open-scene", {{"file", name + ".bcs"}})}}));
+    EXPECT_FALSE(r.ok) << name;
+    EXPECT_NE(r.error.find("step 1 (open-scene)"), std::string::npos) << r.error;
+    EXPECT_NE(r.error.find(name + ".bcs"), std::string::npos) << r.error;
+    ASSERT_EQ(app.GetScene().NumNodes(), 2) << name;
+    EXPECT_EQ(app.GetScene().FindNode("A")->NumModifiers(), 1) << name;
+    EXPECT_EQ(app.Panel().Rollups().size(), 3u) << name << ": the open panels stay";
+  }
+  JobResult reopened = Run(Steps({{Do("open-scene", {{"file", "a.bcs"}})}}));
+  EXPECT_TRUE(reopened.ok) << reopened.error;
+  EXPECT_EQ(app.GetScene().NumNodes(), 2);
+}
+
+// The channel's row 0 block in a state dump.
+const json& ChannelBlock(const json& state, const char* node, int channel) {
+  for (const auto& n : state["nodes"])
+    if (n["name"] == node)
+      for (const auto& b : n["modifiers"][0]["blocks"])
+        if (b.contains("channel") && b["channel"] == channel) return b;
+  static const json none;
+  ADD_FAILURE() << "no channel " << channel << " on " << node;
+  return none;
+}
+
+TEST_F(Jobs, PickedTargetsNameTheChannelAndUndoRedoTakeThemBackAndForth) {
+  JobResult r = Run(Steps({ModifiedSphere("A"), {Sphere("Big", 40), Sphere("Small", 10)}, Pick("Big"), Pick("Small")}));
+  ASSERT_TRUE(r.ok) << r.error;
+  json state = Dump();
+  const json& block = ChannelBlock(state, "A", 0);
+  EXPECT_EQ(block["params"][0]["name"], "Big") << "the first target names the channel";
+  EXPECT_EQ(block["params"][6]["value"], 2);
+  const auto& targets = state["nodes"][0]["modifiers"][0]["targets"];
+  ASSERT_EQ(targets.size(), 2u);
+  EXPECT_EQ(targets[0]["node"], "Big");
+  EXPECT_EQ(targets[1]["node"], "Small");
+  EXPECT_EQ(state["undo"]["next"], "Pick Target");
+
+  ASSERT_TRUE(Run(Steps({{Do("undo")}})).ok);
+  EXPECT_EQ(ChannelBlock(Dump(), "A", 0)["params"][6]["value"], 1);
+  ASSERT_TRUE(Run(Steps({{Do("redo")}})).ok);
+  EXPECT_EQ(ChannelBlock(Dump(), "A", 0)["params"][6]["value"], 2);
+}
+
+TEST_F(Jobs, SelectedOnlyMovesJustTheSelectedVertices) {
+  std::vector<DemoMesh> meshes = MakeDemoMeshes();
+  std::string error;
+  ASSERT_TRUE(WriteObjFile((dir / "base.obj").string(), meshes[0].mesh, error)) << error;
+  ASSERT_TRUE(WriteObjFile((dir / "lift.obj").string(), meshes[4].mesh, error)) << error;
+  std::vector<int> disc = DemoDiscVertices(0, 0, 10);
+  JobResult r = Run(Steps({{Do("import-mesh", {{"file", "base.obj"}, {"node", "Base"}}),
+                            Do("import-mesh", {{"file", "lift.obj"}, {"node", "Lift"}}),
+                            Do("select-vertices", {{"node", "Base"}, {"vertices", disc}}),
+                            Do("select-vertices", {{"node", "Lift"}, {"vertices", disc}}),
+                            Do("add-modifier", {{"node", "Base"}}), Do("select", {{"node", "Base"}})},
+                           Pick("Lift"),
+                           {On("check", "Channel Settings", IDC_SELECTED_ONLY),
+                            On("drag-spinner", "Parameters", RowPercentSpinId(0), {{"value", 100}}),
+                            On("release-spinner", "Parameters", RowPercentSpinId(0)),
+                            Do("export-mesh", {{"node", "Base"}, {"file", "out.obj"}})}}));
+  ASSERT_TRUE(r.ok) << r.error;
+  Mesh out;
+  ASSERT_TRUE(ReadObjFile((dir / "out.obj").string(), out, error)) << error;
+  ASSERT_EQ(out.getNumVerts(), meshes[0].mesh.getNumVerts());
+  std::set<int> selected(disc.begin(), disc.end());
+  int moved = 0;
+  for (int v = 0; v < out.getNumVerts(); ++v) {
+    bool same = out.getVert(v) == meshes[0].mesh.getVert(v);
+    if (selected.count(v)) {
+      EXPECT_EQ(out.getVert(v).z, meshes[4].mesh.getVert(v).z) << "selected vertex " << v << " reaches the target";
+      moved += !same;
+    } else {
+      EXPECT_TRUE(same) << "vertex " << v << " is not selected and must stay";
+    }
+  }
+  EXPECT_EQ(moved, static_cast<int>(disc.size()));
+}
+
+TEST_F(Jobs, StateDumpShowsKeysWindowsAndMessageBoxes) {
+  JobResult r = Run(Steps({ModifiedSphere("A"),
+                           {Sphere("B", 40)},
+                           Pick("B"),
+                           {Do("animate", {{"on", true}}), Do("set-time", {{"frame", 20}}),
+                            On("drag-spinner", "Parameters", RowPercentSpinId(0), {{"value", 60}}),
+                            On("release-spinner", "Parameters", RowPercentSpinId(0)), Do("animate", {{"on", false}}),
+                            Do("dump-state", {{"file", "s.json"}, {"frame", 10}})}}));
+  ASSERT_TRUE(r.ok) << r.error;
+  json state = json::parse(FileText(dir / "s.json"));
+  EXPECT_EQ(state["frame"], 10);
+  const json& percent = ChannelBlock(state, "A", 0)["params"][0];
+  ASSERT_TRUE(percent.contains("keys")) << percent.dump();
+  ASSERT_EQ(percent["keys"].size(), 2u);
+  EXPECT_EQ(percent["keys"][1]["time"], 20 * 160);
+  EXPECT_EQ(percent["keys"][1]["value"], 60.0);
+  EXPECT_GT(percent["value"].get<double>(), 0.0) << "the value at frame 10 lies between the keys";
+  EXPECT_LT(percent["value"].get<double>(), 60.0);
+  bool parameters = false;
+  std::function<void(const json&)> find = [&](const json& w) {
+    if (w["text"] == "Parameters") parameters = true;
+    if (w.contains("children"))
+      for (const auto& c : w["children"]) find(c);
+  };
+  for (const auto& w : state["windows"]) find(w);
+  EXPECT_TRUE(parameters) << "the open rollups are among the windows";
+  EXPECT_TRUE(state["messageBoxes"].is_array());
+  EXPECT_EQ(state["selection"], json::array({"A"}));
+}
+
+// The whole way of a channel's animation: picked targets, keys, saved animation
+// data, loaded into another modifier through the Load dialog, and the same frames.
+TEST_F(Jobs, SavedAnimationDataLoadedIntoAnotherModifierRendersTheSameFrames) {
+  const char* load = "Load Blendcraft Animation Data";
+  JobResult r = Run(Steps({
+      ModifiedSphere("A"),
+      {Sphere("Big", 40), Sphere("Small", 12)},
+      Pick("Big"),
+      Pick("Small"),
+      {Do("animate", {{"on", true}}), Do("set-time", {{"frame", 5}}),
+       On("drag-spinner", "Parameters", RowPercentSpinId(0), {{"value", 100}}),
+       On("release-spinner", "Parameters", RowPercentSpinId(0)), Do("set-time", {{"frame", 10}}),
+       On("drag-spinner", "Channel Settings", IDC_PROGRESSION_SPIN, {{"value", 200}}),
+       On("release-spinner", "Channel Settings", IDC_PROGRESSION_SPIN), Do("animate", {{"on", false}}),
+       Do("set-time", {{"frame", 0}}), Do("render", {{"node", "A"}, {"frames", "0-10"}, {"out", "first"}}),
+       Do("answer-file", {{"path", "a.bc"}}), On("command", "Parameters", IDC_SAVE)},
+      // Another sphere and modifier with the same targets, its channel keyed from the file.
+      ModifiedSphere("C"),
+      Pick("Big"),
+      Pick("Small"),
+      {Do("answer-file", {{"path", "a.bc"}}), On("command", "Parameters", IDC_LOAD),
+       On("click-row", load, IDC_CURRENT_LIST, {{"row", 0}}), On("click-row", load, IDC_INCOMING_LIST, {{"row", 0}}),
+       On("click", load, IDC_LINK_CHANNELS), On("click", load, IDOK),
+       Do("render", {{"node", "C"}, {"frames", "0-10"}, {"out", "second"}})},
+  }));
+  ASSERT_TRUE(r.ok) << r.error;
+  ASSERT_TRUE(fs::exists(dir / "a.bc"));
+  EXPECT_TRUE(UserAgent::FindWindowByCaption(load) == nullptr) << "OK closes the dialog";
+  for (int frame = 0; frame <= 10; ++frame) {
+    Mesh a, c;
+    std::string error;
+    ASSERT_TRUE(ReadObjFile((dir / "first" / ("A_" + std::string(frame < 10 ? "000" : "00") + std::to_string(frame) + ".obj")).string(), a, error)) << error;
+    ASSERT_TRUE(ReadObjFile((dir / "second" / ("C_" + std::string(frame < 10 ? "000" : "00") + std::to_string(frame) + ".obj")).string(), c, error)) << error;
+    ASSERT_EQ(a.getNumVerts(), c.getNumVerts());
+    for (int v = 0; v < a.getNumVerts(); ++v)
+      ASSERT_TRUE(a.getVert(v) == c.getVert(v)) << "frame " << frame << " vertex " << v;
+  }
+  Mesh base, last;
+  std::string error;
+  ASSERT_TRUE(ReadObjFile((dir / "first" / "A_0010.obj").string(), last, error));
+  ASSERT_TRUE(ReadObjFile((dir / "first" / "A_0000.obj").string(), base, error));
+  EXPECT_FALSE(base.verts == last.verts) << "the keys move the mesh";
+}
+
+}  // namespace

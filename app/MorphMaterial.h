@@ -3,6 +3,7 @@
 // as references 0 and 1 to 100, and keeps its name with the scene.
 #pragma once
 #include <array>
+#include <vector>
 #include "host/Mtl.h"
 
 class MorphMaterial : public Mtl {
@@ -24,6 +25,11 @@ class MorphMaterial : public Mtl {
   RefResult NotifyRefChanged(Interval, RefTargetHandle, PartID&, RefMessage) override { return REF_SUCCEED; }
   IOResult Save(ISave* isave) override;
   IOResult Load(ILoad* iload) override;
+
+  // The channels, in order, that drive the material id: channels in use (the main
+  // block's count) one of whose filled targets carries that id at time 0. A channel
+  // whose block has gone drives nothing.
+  std::vector<int> ChannelsDriving(int materialId);
 
  private:
   std::array<RefTargetHandle, kNumBlocks> blocks;

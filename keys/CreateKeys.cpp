@@ -7,6 +7,7 @@
 #include "host/Hold.h"
 #include "host/win/WinUser.h"
 #include "keys/BezierTangents.h"
+#include "keys/KeyTypes.h"
 #include "model/BlockValues.h"
 #include "model/MorphChannelMod.h"
 #include "panels/PanelHost.h"
@@ -18,16 +19,6 @@ namespace {
 float RestValue(int which) { return which == kChanProgression ? 100.0f : 0.0f; }
 
 bool IsKeyedValue(int which) { return which >= kChanPercent && which <= kChanSmoothing; }
-
-// The controller class a new key of keyType gets, or false for no such type.
-bool KeyClass(int keyType, Class_ID& cid) {
-  switch (keyType) {
-    case 0: cid = BEZIER_FLOAT_CLASS_ID; return true;
-    case 1: cid = TCBINTERP_FLOAT_CLASS_ID; return true;
-    case 2: cid = LININTERP_FLOAT_CLASS_ID; return true;
-    default: return false;
-  }
-}
 
 // Where a controller stood before keying: its key at t (index, or -1) and
 // whether it had a key at the animation start.
@@ -101,7 +92,7 @@ void MorphChannelMod::SetChannelKey(int c, int which, TimeValue t, float value, 
     found.atStart = ctrl->IsKeyAtTime(animStart, 0) != FALSE;
   } else {
     Class_ID cid;
-    if (!KeyClass(keyType, cid)) return;
+    if (!KeyTypeClass(keyType, cid)) return;
     ctrl = static_cast<Control*>(CreateInstance(CTRL_FLOAT_CLASS_ID, cid));
     if (!ctrl) return;
     block->SetController(which, ctrl, TRUE);

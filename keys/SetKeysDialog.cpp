@@ -4,6 +4,7 @@
 #include "keys/SetKeysDialog.h"
 
 #include "host/win/CustomControls.h"
+#include "keys/KeyTypes.h"
 #include "model/MorphChannelMod.h"
 #include "panels/ControlInterfaces.h"
 #include "panels/DialogModifier.h"
@@ -118,9 +119,9 @@ void InitDialog(HWND dialog, MorphChannelMod* mod) {
   Check(dialog, IDC_SCOPE_SELECTED, mod->keySelectedOnly);
   Check(dialog, IDC_SCOPE_ALL, mod->keyAllWithTargets);
   Check(dialog, IDC_SCOPE_CURRENT, mod->keyCurrentOnly);
-  Check(dialog, IDC_KEY_BEZIER, mod->keyType == 0);
-  Check(dialog, IDC_KEY_TCB, mod->keyType == 1);
-  Check(dialog, IDC_KEY_LINEAR, mod->keyType == 2);
+  Check(dialog, IDC_KEY_BEZIER, mod->keyType == kKeyBezier);
+  Check(dialog, IDC_KEY_TCB, mod->keyType == kKeyTCB);
+  Check(dialog, IDC_KEY_LINEAR, mod->keyType == kKeyLinear);
 }
 
 // OK stores the choices and closes, unless no value is chosen.
@@ -138,9 +139,9 @@ void Accept(HWND dialog, MorphChannelMod* mod) {
   mod->keyAllWithTargets = Checked(dialog, IDC_SCOPE_ALL);
   mod->keyCurrentOnly = Checked(dialog, IDC_SCOPE_CURRENT);
   mod->keySelectedOnly = Checked(dialog, IDC_SCOPE_SELECTED);
-  if (Checked(dialog, IDC_KEY_BEZIER)) mod->keyType = 0;
-  else if (Checked(dialog, IDC_KEY_TCB)) mod->keyType = 1;
-  else if (Checked(dialog, IDC_KEY_LINEAR)) mod->keyType = 2;
+  if (Checked(dialog, IDC_KEY_BEZIER)) mod->keyType = kKeyBezier;
+  else if (Checked(dialog, IDC_KEY_TCB)) mod->keyType = kKeyTCB;
+  else if (Checked(dialog, IDC_KEY_LINEAR)) mod->keyType = kKeyLinear;
   DestroyWindow(dialog);
 }
 

@@ -11,6 +11,7 @@
 #include "host/AnimState.h"
 #include "host/ClassDesc.h"
 #include "host/KeyedFloatControl.h"
+#include "keys/KeyTypes.h"
 
 namespace {
 
@@ -282,8 +283,8 @@ TEST_F(CreateKeys, DefaultKeyTypesGiveTheirControllersWithNeutralKeys) {
     int keyType;
     Class_ID cid;
   };
-  for (Case c : {Case{0, BEZIER_FLOAT_CLASS_ID}, Case{1, TCBINTERP_FLOAT_CLASS_ID},
-                 Case{2, LININTERP_FLOAT_CLASS_ID}}) {
+  for (Case c : {Case{kKeyBezier, BEZIER_FLOAT_CLASS_ID}, Case{kKeyTCB, TCBINTERP_FLOAT_CLASS_ID},
+                 Case{kKeyLinear, LININTERP_FLOAT_CLASS_ID}}) {
     SCOPED_TRACE(c.keyType);
     mod = new MorphChannelMod();
     app.AddModifier(node, mod);
@@ -475,8 +476,8 @@ TEST_F(CreateKeys, KeyedValuesInterpolateWhenTheModifierIsEvaluated) {
     int keyType;
     Class_ID cid;
   };
-  for (Case c : {Case{0, BEZIER_FLOAT_CLASS_ID}, Case{1, TCBINTERP_FLOAT_CLASS_ID},
-                 Case{2, LININTERP_FLOAT_CLASS_ID}}) {
+  for (Case c : {Case{kKeyBezier, BEZIER_FLOAT_CLASS_ID}, Case{kKeyTCB, TCBINTERP_FLOAT_CLASS_ID},
+                 Case{kKeyLinear, LININTERP_FLOAT_CLASS_ID}}) {
     SCOPED_TRACE(c.keyType);
     mod->channelBlock[0]->SetController(kChanPercent, nullptr);
     mod->channelBlock[0]->SetValue(kChanPercent, 0, 50.0f);

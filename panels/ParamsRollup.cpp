@@ -3,6 +3,7 @@
 // switches and the Materials, Keys and file commands; and the refresh that
 // brings the panel up to date after each evaluation.
 #include <cstring>
+#include <string>
 
 #include "files/ChooseDataFile.h"
 #include "files/LoadDataDialog.h"
@@ -141,15 +142,17 @@ void NameEdited(HWND window, MorphChannelMod* mod, int row, WORD code) {
     case EN_CHANGE: {
       if (mod->uiUpdating) return;
       HWND edit = GetDlgItem(window, RowNameId(row));
-      char text[kNameBuffer] = {};
-      GetWindowTextA(edit, text, kNameBuffer);
-      if (text[0] == '\0') {
-        std::strcpy(text, "None");
-        SetWindowTextA(edit, text);
+      int length = GetWindowTextLengthA(edit);
+      std::string text(static_cast<std::size_t>(length > 0 ? length : 0) + 1, '\0');
+      text.resize(static_cast<std::size_t>(GetWindowTextA(edit, text.data(), static_cast<int>(text.size()))));
+      if (text.empty()) {
+        text = "None";
+        SetWindowTextA(edit, text.c_str());
       }
       int c = PageBase(mod) + row;
-      mod->channelName[c] = text;
-      if (c == mod->currentChannel && channelRollupWnd) SetDlgItemTextA(channelRollupWnd, IDC_CHANNEL_CAPTION, text);
+      mod->channelName[c] = text.c_str();
+      if (c == mod->currentChannel && channelRollupWnd)
+        SetDlgItemTextA(channelRollupWnd, IDC_CHANNEL_CAPTION, text.c_str());
       return;
     }
     default:

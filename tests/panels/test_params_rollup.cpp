@@ -81,7 +81,11 @@ TEST_F(ParamsRollup, TypedNamesAreStoredAndAnEmptyNameBecomesNone) {
     const char* typed;
     const char* stored;
   };
-  const Case cases[] = {{1, "Smile", "Smile"}, {1, "", "None"}, {2, "Frown", "Frown"}, {2, "", "None"}};
+  const std::string longName(300, 'x');
+  const Case cases[] = {
+      {1, "Smile", "Smile"}, {1, "", "None"}, {2, "Frown", "Frown"}, {2, "", "None"},
+      {2, longName.c_str(), longName.c_str()},
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
     ASSERT_TRUE(UserAgent::TypeText(In(Params(), RowNameId(c.row)), c.typed));

@@ -98,6 +98,21 @@ TEST_F(ChannelRollup, MinusRemovesOnlyTheLastTarget) {
   EXPECT_EQ(mod->channels[4].target[0], nullptr);
 }
 
+// A block claiming more targets than a channel has slots shows and removes only
+// the channel's own slots, never the next channel's.
+TEST_F(ChannelRollup, ATargetCountBeyondTheSlotsStaysWithinTheChannel) {
+  GiveTargets(5, kMaxTargets, "t");
+  GiveTargets(6, 1, "next");
+  mod->channelBlock[5]->SetValue(kChanTargetCount, 0, 40);
+  OpenOn(5);
+  EXPECT_EQ(ListTexts(Channel(), IDC_TARGET_LIST).size(), static_cast<std::size_t>(kMaxTargets));
+  ASSERT_TRUE(UserAgent::Click(In(Channel(), IDC_DELETE_TARGET)));
+  EXPECT_EQ(IntAt(mod->channelBlock[5], kChanTargetCount), kMaxTargets - 1);
+  EXPECT_EQ(mod->channels[5].target[kMaxTargets - 1], nullptr);
+  EXPECT_NE(mod->channels[5].target[kMaxTargets - 2], nullptr);
+  EXPECT_NE(mod->channels[6].target[0], nullptr);
+}
+
 TEST_F(ChannelRollup, RemoveEntireChannelResetsItAndThePanelShowsItAtOnce) {
   GiveTargets(3, 4, "t");
   IParamBlock* old = mod->channelBlock[3];

@@ -101,6 +101,18 @@ INSTANTIATE_TEST_SUITE_P(
                         {"a.rec", "no records"}}),
     [](const auto& p) { return std::string(p.param.name); });
 
+TEST_F(Program, InfoDescribesAChannelFileUpToItsLastRecord) {
+  WriteText(dir / "a.rec",
+            "DEFINITION\r\nskipped\r\nskipped\r\n"
+            "  parameter_vertex( 0 ) xxxx 0.25 rest\r\n"
+            "  parameter_vertex( 12,,,,,,,,0.75\r\n"
+            "  parameter_vertex(  6 ) ....  0.5 rest\r\n"
+            "end of records\r\n  parameter_vertex( 99 xxxxxxxx 9 after the end\r\n");
+  ProgramResult r = Run({"info", "a.rec"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("3 records for frames 0 to 12, Percent 25 to 75"), std::string::npos) << r.out;
+}
+
 TEST_F(Program, ADamagedMeshInAJobNamesTheStepTheFileAndTheLine) {
   WriteText(dir / "m.obj", "v 0 0 0\nv 1 0 0\nv 0 1");
   WriteText(dir / "job.json", R"({"steps": [)" + kStep + R"(, {"do": "import-mesh", "file": "m.obj", "node": "M"}]})");

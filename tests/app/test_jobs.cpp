@@ -154,6 +154,20 @@ TEST_F(Jobs, OpeningADamagedSceneSaysWhyAndChangesNothing) {
   EXPECT_EQ(app.GetScene().NumNodes(), 2);
 }
 
+TEST_F(Jobs, ARenderThatFailsLeavesWholeFramesAndNoPartOfTheFailedOne) {
+  // A folder where frame 3's file would go makes its write fail.
+  fs::create_directories(dir / "o" / "B_0003.obj" / "x");
+  JobResult r = Run(Steps({{Sphere("B", 10), Do("render", {{"node", "B"}, {"frames", "0-5"}, {"out", "o"}})}}));
+  EXPECT_FALSE(r.ok);
+  EXPECT_NE(r.error.find("step 2 (render)"), std::string::npos) << r.error;
+  EXPECT_NE(r.error.find("B_0003.obj"), std::string::npos) << r.error;
+  std::set<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir / "o")) names.insert(e.path().filename().string());
+  EXPECT_EQ(names, (std::set<std::string>{"B_0000.obj", "B_0001.obj", "B_0002.obj", "B_0003.obj"}));
+  EXPECT_TRUE(fs::is_directory(dir / "o" / "B_0003.obj"));
+  EXPECT_EQ(r.written.size(), 3u);
+}
+
 // The channel's row 0 block in a state dump.
 const json& ChannelBlock(const json& state, const char* node, int channel) {
   for (const auto& n : state["nodes"])

@@ -68,17 +68,8 @@ class BezierFloat final : public KeyedFloatControl<IBezFloatKey> {
   KeyedFloatControl* NewEmpty() override { return new BezierFloat; }
 };
 
-class BezierFloatClassDesc : public ClassDesc {
- public:
-  int IsPublic() override { return 0; }
-  void* Create(BOOL) override { return static_cast<Control*>(new BezierFloat); }
-  const char* ClassName() override { return "Bezier Float"; }
-  SClass_ID SuperClassID() override { return CTRL_FLOAT_CLASS_ID; }
-  Class_ID ClassID() override { return BEZIER_FLOAT_CLASS_ID; }
-  const char* Category() override { return ""; }
-};
-
-BezierFloatClassDesc bezierFloatDesc;
-const bool registered = (RegisterClassDesc(&bezierFloatDesc), true);
+HostClassDesc bezierFloatDesc("Bezier Float", CTRL_FLOAT_CLASS_ID, BEZIER_FLOAT_CLASS_ID,
+    []() -> void* { return static_cast<Control*>(new BezierFloat); });
+BuiltinClass registerBezierFloat(&bezierFloatDesc);
 
 }  // namespace

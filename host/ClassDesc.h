@@ -41,6 +41,27 @@ HOSTAPI std::vector<ClassDesc*> RegisteredClasses();
 // (single inheritance), so the host may treat it as a ReferenceTarget.
 HOSTAPI void* CreateInstance(SClass_ID superID, Class_ID classID);
 
+// The descriptor of one of the host's own classes: not public, no category,
+// instances made by a plain function answering the class's Animatable chain.
+class HOSTAPI HostClassDesc : public ClassDesc {
+ public:
+  using Maker = void* (*)();
+  HostClassDesc(const char* name, SClass_ID sid, Class_ID cid, Maker make)
+      : name_(name), sid_(sid), cid_(cid), make_(make) {}
+  int IsPublic() override { return 0; }
+  void* Create(BOOL) override { return make_(); }
+  const char* ClassName() override { return name_; }
+  SClass_ID SuperClassID() override { return sid_; }
+  Class_ID ClassID() override { return cid_; }
+  const char* Category() override { return ""; }
+
+ private:
+  const char* name_;
+  SClass_ID sid_;
+  Class_ID cid_;
+  Maker make_;
+};
+
 // Registers a host class at library load: a static BuiltinClass beside the
 // class's descriptor, e.g. `static BuiltinClass registered(&triObjDesc);`.
 // The descriptor must be constructed before the registrar (define it first in

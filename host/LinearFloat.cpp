@@ -20,17 +20,8 @@ class LinearFloat final : public KeyedFloatControl<ILinFloatKey> {
   KeyedFloatControl* NewEmpty() override { return new LinearFloat; }
 };
 
-class LinearFloatClassDesc : public ClassDesc {
- public:
-  int IsPublic() override { return 0; }
-  void* Create(BOOL) override { return static_cast<Control*>(new LinearFloat); }
-  const char* ClassName() override { return "Linear Float"; }
-  SClass_ID SuperClassID() override { return CTRL_FLOAT_CLASS_ID; }
-  Class_ID ClassID() override { return LININTERP_FLOAT_CLASS_ID; }
-  const char* Category() override { return ""; }
-};
-
-LinearFloatClassDesc linearFloatDesc;
-const bool registered = (RegisterClassDesc(&linearFloatDesc), true);
+HostClassDesc linearFloatDesc("Linear Float", CTRL_FLOAT_CLASS_ID, LININTERP_FLOAT_CLASS_ID,
+    []() -> void* { return static_cast<Control*>(new LinearFloat); });
+BuiltinClass registerLinearFloat(&linearFloatDesc);
 
 }  // namespace

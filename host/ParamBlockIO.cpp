@@ -46,18 +46,9 @@ IOResult ReadValues(ILoad* iload, std::vector<ParamBlockImpl::Param>& layout) {
   return IO_OK;
 }
 
-class ParamBlockClassDesc : public ClassDesc {
- public:
-  int IsPublic() override { return 0; }
-  void* Create(BOOL) override { return static_cast<ReferenceTarget*>(new ParamBlockImpl); }
-  const char* ClassName() override { return "ParamBlock"; }
-  SClass_ID SuperClassID() override { return PARAMETER_BLOCK_CLASS_ID; }
-  Class_ID ClassID() override { return PARAMBLOCK_CLASS_ID; }
-  const char* Category() override { return ""; }
-};
-
-ParamBlockClassDesc paramBlockDesc;
-const bool registered = (RegisterClassDesc(&paramBlockDesc), true);
+HostClassDesc paramBlockDesc("ParamBlock", PARAMETER_BLOCK_CLASS_ID, PARAMBLOCK_CLASS_ID,
+    []() -> void* { return static_cast<ReferenceTarget*>(new ParamBlockImpl); });
+BuiltinClass registerParamBlock(&paramBlockDesc);
 
 }  // namespace
 

@@ -71,17 +71,8 @@ class TcbFloat final : public KeyedFloatControl<ITCBFloatKey> {
   KeyedFloatControl* NewEmpty() override { return new TcbFloat; }
 };
 
-class TcbFloatClassDesc : public ClassDesc {
- public:
-  int IsPublic() override { return 0; }
-  void* Create(BOOL) override { return static_cast<Control*>(new TcbFloat); }
-  const char* ClassName() override { return "TCB Float"; }
-  SClass_ID SuperClassID() override { return CTRL_FLOAT_CLASS_ID; }
-  Class_ID ClassID() override { return TCBINTERP_FLOAT_CLASS_ID; }
-  const char* Category() override { return ""; }
-};
-
-TcbFloatClassDesc tcbFloatDesc;
-const bool registered = (RegisterClassDesc(&tcbFloatDesc), true);
+HostClassDesc tcbFloatDesc("TCB Float", CTRL_FLOAT_CLASS_ID, TCBINTERP_FLOAT_CLASS_ID,
+    []() -> void* { return static_cast<Control*>(new TcbFloat); });
+BuiltinClass registerTcbFloat(&tcbFloatDesc);
 
 }  // namespace

@@ -19,17 +19,8 @@ constexpr USHORT kSelLevelChunk = 0x4050;
 // ahead of it by more than this.
 constexpr DWORD kReserveCap = 1u << 16;
 
-class TriObjectClassDesc : public ClassDesc {
- public:
-  int IsPublic() override { return 0; }
-  void* Create(BOOL) override { return static_cast<ReferenceTarget*>(CreateNewTriObject()); }
-  const char* ClassName() override { return "Editable Mesh"; }
-  SClass_ID SuperClassID() override { return GEOMOBJECT_CLASS_ID; }
-  Class_ID ClassID() override { return triObjectClassID; }
-  const char* Category() override { return ""; }
-};
-
-TriObjectClassDesc triObjectDesc;
+HostClassDesc triObjectDesc("Editable Mesh", GEOMOBJECT_CLASS_ID, triObjectClassID,
+    []() -> void* { return static_cast<ReferenceTarget*>(CreateNewTriObject()); });
 BuiltinClass registerTriObject(&triObjectDesc);
 
 void SavePoints(ISave* isave, USHORT id, const std::vector<Point3>& pts) {

@@ -6,7 +6,7 @@
 
 #include "app/Commands.h"
 #include "app/DemoMeshes.h"
-#include "app/FileWrite.h"
+#include "app/WholeFile.h"
 #include "app/Job.h"
 #include "app/ObjFile.h"
 #include "app/Render.h"

@@ -6,7 +6,7 @@
 
 #include "app/BlendcraftLayout.h"
 #include "app/Commands.h"
-#include "app/FileWrite.h"
+#include "app/WholeFile.h"
 #include "app/StateDump.h"
 #include "host/AnimState.h"
 

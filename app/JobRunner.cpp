@@ -2,7 +2,7 @@
 // turning a step that cannot be done into one line naming the step.
 #include <filesystem>
 
-#include "app/FileWrite.h"
+#include "app/WholeFile.h"
 #include "app/Job.h"
 #include "app/JobStep.h"
 
@@ -43,7 +43,11 @@ JobResult RunJob(HostApp& app, const nlohmann::json& job, const std::string& nam
       action = step.Action();
       label += " (" + action + ")";
       StepAction run = FindStepAction(action);
-      if (!run) throw StepError("no such action; see docs/jobs.md for the vocabulary");
+      if (!run) {
+        std::string known;
+        for (const std::string& n : StepActionNames()) known += (known.empty() ? "" : ", ") + n;
+        throw StepError("no such action; the actions are " + known);
+      }
       run(step, context);
     } catch (const StepError& e) {
       result.written = context.written;

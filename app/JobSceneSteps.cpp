@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "app/FileWrite.h"
+#include "app/WholeFile.h"
 #include "app/JobStepActions.h"
 #include "app/ObjFile.h"
 #include "app/Primitives.h"

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/FileWrite.h"
+#include "app/WholeFile.h"
 
 namespace {
 

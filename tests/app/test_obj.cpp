@@ -12,7 +12,7 @@
 
 #include <unistd.h>
 
-#include "app/FileWrite.h"
+#include "app/WholeFile.h"
 #include "app/ObjFile.h"
 
 namespace fs = std::filesystem;

@@ -1,5 +1,5 @@
 // Whole-file reads and writes; a write becomes visible only when complete.
-#include "app/FileWrite.h"
+#include "app/WholeFile.h"
 
 #include <cerrno>
 #include <cstdio>

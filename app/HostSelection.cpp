@@ -35,6 +35,8 @@ void HostApp::CloseCommandPanel(Animatable* next) {
   if (!edited) return;
   Animatable* obj = edited;
   edited = nullptr;
+  // A pick mode started from the panels ends with them.
+  HostStopPicking();
   obj->EndEditParams(this, 0, next);
   Keep(obj, false);
 }

@@ -241,3 +241,26 @@ TEST_F(PickTest, APickInsideAnOpenUndoStepJoinsIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// Closing the panels ends picking, so a pick never reaches a modifier that is no
+// longer edited, or no longer there.
+TEST_F(PickTest, ClosingThePanelsEndsPicking) {
+  SceneNode* candidate = Add("candidate", Plane(1, 3));
+  struct Closing {
+    const char* what;
+    std::function<void()> act;
+  };
+  for (const Closing& e : {Closing{"deselecting the node", [&] { Close(); }},
+                           Closing{"deleting the node", [&] { app.DeleteNode(node); }}}) {
+    OpenOn(0);
+    StartPicking();
+    e.act();
+    EXPECT_EQ(app.ActivePickMode(), nullptr) << e.what;
+    EXPECT_EQ(app.PickNode(candidate), PickOutcome::kNoPickMode) << e.what;
+    EXPECT_FALSE(app.RightClickInView()) << e.what;
+  }
+}
+
+}  // namespace

@@ -39,6 +39,7 @@ int RunBlendcraft(int argc, const char* const* argv, std::ostream& out, std::ost
   CLI::App cli{"blendcraft: a small 3D host that loads the Blendcraft morph modifier (blendc.dlm) as a plug-in,\n"
                "builds and animates scenes through the module's own panels, and writes meshes per frame.",
                "blendcraft"};
+  cli.footer("Exit status: 0 when done, 1 when the work failed, 2 for wrong usage.");
   cli.add_option("--module", o.module,
                  "The module file to load (default: the BLENDCRAFT_MODULE setting, else blendc.dlm next to the program)");
   cli.add_flag("-q,--quiet", o.quiet, "No progress bar and no summary");

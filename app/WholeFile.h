@@ -1,4 +1,4 @@
-// Writing whole files safely: the content goes to a temporary file beside the
+// Reading and writing whole files. A write goes to a temporary file beside the
 // target, which is renamed over it only once everything is written.
 #pragma once
 #include <string>

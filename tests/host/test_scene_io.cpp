@@ -612,4 +612,26 @@ TEST_F(SceneFolder, FileErrorsNameThePath) {
   EXPECT_TRUE(roots.empty());
 }
 
+// Made by the scene loader: every object comes from its class with the loading
+// flag, and its own Load runs once, after the flag was seen.
+class LoadingFlagDesc : public ProbeClassDesc {
+ public:
+  void* Create(BOOL loading) override {
+    flags.push_back(loading);
+    return ProbeClassDesc::Create(loading);
+  }
+  std::vector<BOOL> flags;
+};
+
+TEST_F(SceneFiles, EveryObjectIsMadeWithTheLoadingFlag) {
+  std::string bytes = SampleBytes();
+  LoadingFlagDesc recording;
+  RegisterClassDesc(&recording);
+  auto roots = Loaded(bytes);
+  UnregisterClassDesc(&recording);
+  ASSERT_EQ(roots.size(), 2u);
+  // Two roots, the shared probe and its leaf: each made once, all for loading.
+  EXPECT_EQ(recording.flags, std::vector<BOOL>(4, TRUE));
+}
+
 }  // namespace

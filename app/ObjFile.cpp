@@ -60,7 +60,7 @@ bool CheckLines(const std::string& text, const std::string& name, std::vector<fl
       if (values < least || values > most || (key == "v" && values == 5))
         return refuse("a '" + std::string(key) + "' line with " + std::to_string(values) + " numbers");
       for (std::size_t i = 1; i < fields.size(); ++i)
-        if (!IsNumber(fields[i])) return refuse("'" + std::string(fields[i]) + "' is not a number");
+        if (!IsNumber(fields[i])) return refuse(std::string(1, '\'').append(fields[i]).append("' is not a number"));
       if (key == "vt") {
         float w = 0.0f;
         if (values == 3) std::from_chars(fields[3].data(), fields[3].data() + fields[3].size(), w);

@@ -134,6 +134,22 @@ TEST_F(SceneFile, CreatingForLoadingGivesTheSameModifierAsForThePanel) {
   forPanel->DeleteThis();
 }
 
+// A modifier whose one slot holds any object, to write files the real modifier
+// could not hold: its own members never see the object.
+class Impostor : public MorphChannelMod {
+ public:
+  explicit Impostor(int slot) : slot(slot) {}
+  RefTargetHandle GetReference(int i) override { return i == slot ? held : MorphChannelMod::GetReference(i); }
+  void SetReference(int i, RefTargetHandle r) override {
+    if (i == slot)
+      held = r;
+    else
+      MorphChannelMod::SetReference(i, r);
+  }
+  int slot;
+  RefTargetHandle held = nullptr;
+};
+
 // A file whose modifier references point at objects of the wrong kind is refused
 // before the modifier could read them.
 TEST_F(SceneFile, WrongKindsOfObjectsInTheReferencesAreRefused) {
@@ -156,7 +172,8 @@ TEST_F(SceneFile, WrongKindsOfObjectsInTheReferencesAreRefused) {
        [] { return static_cast<RefTargetHandle>(CreateParameterBlock(const_cast<ParamBlockDesc*>(MainBlockDesc()), kNumMainParams)); }},
   };
   for (const Case& c : cases) {
-    auto* bad = new MorphChannelMod();
+    auto* bad = new Impostor(c.ref);
+    bad->held = bad->MorphChannelMod::GetReference(c.ref);
     bad->ReplaceReference(c.ref, c.make(), TRUE);
     std::string bytes, error;
     ASSERT_TRUE(SaveSceneBytes(bytes, {bad}, error)) << c.what << ": " << error;

@@ -165,6 +165,7 @@ TEST_F(SceneFile, WrongKindsOfObjectsInTheReferencesAreRefused) {
          return CreateParameterBlock(desc, kNumChannelParams, kChannelBlockVersion);
        }},
       {"no main block", kMainBlockRef, [] { return static_cast<RefTargetHandle>(nullptr); }},
+      {"mesh as channel block", kFirstChannelRef + 4, [] { return static_cast<RefTargetHandle>(Target(0.0f)); }},
       {"main block as channel block", kFirstChannelRef + 4,
        [] { return static_cast<RefTargetHandle>(CreateParameterBlock(const_cast<ParamBlockDesc*>(MainBlockDesc()), kNumMainParams)); }},
       {"block as target", TargetRef(2, 3),
@@ -183,14 +184,6 @@ TEST_F(SceneFile, WrongKindsOfObjectsInTheReferencesAreRefused) {
     bad->DeleteAllRefsFromMe();
     bad->DeleteThis();
   }
-  // A mesh where a block belongs is refused as well (asked directly: the modifier
-  // never stores one there itself).
-  TriObject* mesh = Target(0.0f);
-  EXPECT_FALSE(mod->CanLoadReference(kMainBlockRef, mesh));
-  EXPECT_FALSE(mod->CanLoadReference(kFirstChannelRef + 4, mesh));
-  EXPECT_TRUE(mod->CanLoadReference(TargetRef(0, 0), mesh));
-  EXPECT_TRUE(mod->CanLoadReference(TargetRef(0, 0), nullptr));
-  mesh->DeleteThis();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Scene files: a graph round trip with shared targets, the chunk reader that an
 // object's Load sees, and damaged files refused without touching anything.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -557,7 +558,7 @@ class SceneFolder : public SceneFiles {
  protected:
   void SetUp() override {
     SceneFiles::SetUp();
-    dir = fs::temp_directory_path() / ("bc_scene_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+    dir = fs::temp_directory_path() / ("bc_scene_" + std::to_string(::getpid()) +
                                        "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir);
     fs::create_directories(dir);

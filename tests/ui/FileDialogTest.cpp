@@ -1,5 +1,7 @@
 // The open and save file dialogs answered by the user agent's queue.
 #include <cstring>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -15,7 +17,7 @@ class FileDialogTest : public UiTest {
   void SetUp() override {
     UiTest::SetUp();
     folder = std::filesystem::temp_directory_path() /
-             ("bc_ui_files_" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+             ("bc_ui_files_" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     existing = (folder / "there.bc").string();
     std::ofstream(existing) << "x";

@@ -269,7 +269,10 @@ static void BlendBlock(const BlendInput& in, ChannelPlan<V>* plan, int v0, int n
     for (int g = 0; g < groups; ++g) {
       const int v = v0 + g * V::W;
       const int at = g * kGroupFloats<V>;
-      F b[3], p[3], d[3] = {}, s[3] = {};
+      // Zeroed lane by lane in registers: an aggregate zeroing here would go
+      // through memory once per group.
+      F b[3], p[3], d[3], s[3];
+      for (int j = 0; j < 3; ++j) d[j] = s[j] = V::Zero();
       vector_group::LoadGroup<V>(base + at, floats - at, b);
       if (first) {
         if constexpr (Relative) {

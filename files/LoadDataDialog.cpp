@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "files/ChannelList.h"
+#include "panels/ChannelList.h"
 #include "files/FileMessages.h"
 #include "files/SaveDataDialog.h"
 #include "host/Hold.h"
@@ -20,11 +20,7 @@
 
 namespace {
 
-constexpr int kArrowSize = 16;
 constexpr int kLinkImage = 2;
-constexpr int kTangentTypes = 6;
-constexpr int kTangentWidth = 44;
-constexpr int kTangentHeight = 35;
 constexpr const char* kChannelFileName = "Corvanta/Alias Channel";
 
 // This dialog's own button interfaces; the Set Keys dialog's tangent buttons of the
@@ -38,18 +34,6 @@ std::string openedPath;
 HWND List(HWND dialog, int id) { return GetDlgItem(dialog, id); }
 
 int Checked(HWND dialog, int id) { return IsDlgButtonChecked(dialog, id) == BST_CHECKED ? 1 : 0; }
-
-// A fly-off of the six tangent types, entry i showing picture i; it opens on the
-// type now chosen, so the button shows the type that a load would use.
-void SetupTangentButton(ICustButton*& held, HWND dialog, int id, HIMAGELIST images, int type) {
-  AcquireButton(held, dialog, id);
-  if (!held) return;
-  int shown = type >= 0 && type < kTangentTypes ? type : 0;
-  FlyOffData entries[kTangentTypes];
-  for (int i = 0; i < kTangentTypes; ++i) entries[i] = FlyOffData{i, i, i, i};
-  held->SetFlyOff(kTangentTypes, entries, 0, shown, FLY_UP, 1);
-  held->SetImage(images, shown, shown, shown, shown, kTangentWidth, kTangentHeight);
-}
 
 std::string LinkText(MorphChannelMod* mod, const ChannelLink& link) {
   return std::string(mod->channelName[link.current].data()) + " <-> " + mod->incomingNames[link.incoming].data();
@@ -122,11 +106,7 @@ void InitDialog(HWND dialog, MorphChannelMod* mod) {
   }
   CloseSaveDataDialog();
 
-  AcquireButton(linkButton, dialog, IDC_LINK_CHANNELS);
-  if (linkButton) {
-    linkButton->SetImage(arrowImages, kLinkImage, kLinkImage, kLinkImage, kLinkImage, kArrowSize, kArrowSize);
-    linkButton->SetTooltip(TRUE, "Link Channels");
-  }
+  SetupArrowButton(linkButton, dialog, IDC_LINK_CHANNELS, kLinkImage, "Link Channels");
   SetupTangentButton(inTangentButton, dialog, IDC_IN_TANGENT, inTangentImages, mod->recInType);
   SetupTangentButton(outTangentButton, dialog, IDC_OUT_TANGENT, outTangentImages, mod->recOutType);
   if (mod->importNames) CheckDlgButton(dialog, IDC_IMPORT_NAMES, BST_CHECKED);

@@ -2,7 +2,7 @@
 // Channels" (kept in the modifier at once) and the save scope (kept on OK).
 #include "files/SaveDataDialog.h"
 
-#include "files/ChannelList.h"
+#include "panels/ChannelList.h"
 #include "files/LoadDataDialog.h"
 #include "host/win/CustomControls.h"
 #include "model/MorphChannelMod.h"
@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr int kArrowSize = 16;
 constexpr int kSelectImage = 0;
 constexpr int kDeselectImage = 1;
 
@@ -27,13 +26,6 @@ ICustButton* deselectButton = nullptr;
 HWND List(HWND dialog, int id) { return GetDlgItem(dialog, id); }
 
 int Checked(HWND dialog, int id) { return IsDlgButtonChecked(dialog, id) == BST_CHECKED ? 1 : 0; }
-
-void SetupArrowButton(ICustButton*& held, HWND dialog, int id, int image, const char* tooltip) {
-  AcquireButton(held, dialog, id);
-  if (!held) return;
-  held->SetImage(arrowImages, image, image, image, image, kArrowSize, kArrowSize);
-  held->SetTooltip(TRUE, tooltip);
-}
 
 void RebuildSelectedList(HWND dialog, MorphChannelMod* mod) {
   HWND list = List(dialog, IDC_SELECTED_LIST);

@@ -6,6 +6,7 @@
 #include "host/win/CustomControls.h"
 #include "keys/KeyTypes.h"
 #include "model/MorphChannelMod.h"
+#include "panels/ChannelList.h"
 #include "panels/ControlInterfaces.h"
 #include "panels/DialogModifier.h"
 #include "panels/PanelHost.h"
@@ -15,46 +16,23 @@
 
 namespace {
 
-// Selections are read up to one item per channel.
-constexpr int kMaxSelectedItems = kMaxChannels;
-constexpr int kTangentTypes = 6;
-constexpr int kArrowSize = 16;
-constexpr int kTangentWidth = 44;
-constexpr int kTangentHeight = 35;
 constexpr int kSelectImage = 0;
 constexpr int kDeselectImage = 1;
 
 HWND List(HWND dialog, int id) { return GetDlgItem(dialog, id); }
 
-void AddChannel(HWND list, MorphChannelMod* mod, int ch) {
-  LRESULT at = SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(mod->channelName[ch].data()));
-  if (at >= 0) SendMessageA(list, LB_SETITEMDATA, static_cast<WPARAM>(at), ch);
-}
-
-// The channel an item stands for, or -1 for an item without one.
-int ItemChannel(HWND list, int item) {
-  LRESULT ch = SendMessageA(list, LB_GETITEMDATA, static_cast<WPARAM>(item), 0);
-  return ch >= 0 && ch < kMaxChannels ? static_cast<int>(ch) : -1;
-}
-
-// The selected items of an extended-selection list; answers their number.
-int SelectedItems(HWND list, int (&items)[kMaxSelectedItems]) {
-  LRESULT n = SendMessageA(list, LB_GETSELITEMS, kMaxSelectedItems, reinterpret_cast<LPARAM>(items));
-  return n < 0 ? 0 : static_cast<int>(n);
-}
-
 void MarkSelected(HWND list, MorphChannelMod* mod, int mark) {
-  int items[kMaxSelectedItems] = {};
-  int n = SelectedItems(list, items);
+  int items[kMaxChannels] = {};
+  int n = SelectedRows(list, items);
   for (int i = 0; i < n; ++i) {
-    int ch = ItemChannel(list, items[i]);
+    int ch = RowChannel(list, items[i]);
     if (ch >= 0) mod->SetKeySelected(ch, mark);
   }
 }
 
 void ClearSelection(HWND list) {
-  int items[kMaxSelectedItems] = {};
-  int n = SelectedItems(list, items);
+  int items[kMaxChannels] = {};
+  int n = SelectedRows(list, items);
   for (int i = 0; i < n; ++i) SendMessageA(list, LB_SETSEL, FALSE, items[i]);
 }
 
@@ -63,28 +41,7 @@ void RefillSelectedList(HWND dialog, MorphChannelMod* mod) {
   SendMessageA(list, LB_RESETCONTENT, 0, 0);
   int inUse = mod->ChannelsInUse();
   for (int ch = 0; ch < inUse; ++ch)
-    if (mod->GetKeySelected(ch)) AddChannel(list, mod, ch);
-}
-
-int FocusedItem(HWND list) { return static_cast<int>(SendMessageA(list, LB_GETCARETINDEX, 0, 0)); }
-
-void SetupArrowButton(ICustButton*& held, HWND dialog, int id, int image, const char* tooltip) {
-  AcquireButton(held, dialog, id);
-  if (!held) return;
-  held->SetImage(arrowImages, image, image, image, image, kArrowSize, kArrowSize);
-  held->SetTooltip(TRUE, tooltip);
-}
-
-// A fly-off of the six tangent types, entry i showing picture i; it opens on
-// the type now chosen so that the button shows it.
-void SetupTangentButton(ICustButton*& held, HWND dialog, int id, HIMAGELIST images, int type) {
-  AcquireButton(held, dialog, id);
-  if (!held) return;
-  int shown = type >= 0 && type < kTangentTypes ? type : 0;
-  held->SetImage(images, shown, shown, shown, shown, kTangentWidth, kTangentHeight);
-  FlyOffData entries[kTangentTypes];
-  for (int i = 0; i < kTangentTypes; ++i) entries[i] = FlyOffData{i, i, i, i};
-  held->SetFlyOff(kTangentTypes, entries, 0, shown, FLY_UP, 1);
+    if (mod->GetKeySelected(ch)) AddChannelRow(list, mod, ch);
 }
 
 int Checked(HWND dialog, int id) { return IsDlgButtonChecked(dialog, id) == BST_CHECKED ? 1 : 0; }
@@ -109,8 +66,8 @@ void InitDialog(HWND dialog, MorphChannelMod* mod) {
   HWND selected = List(dialog, IDC_SELECTED_LIST);
   int inUse = mod->ChannelsInUse();
   for (int ch = 0; ch < inUse; ++ch) {
-    if (mod->GetTargetCount(ch) > 0) AddChannel(targeted, mod, ch);
-    if (mod->GetKeySelected(ch)) AddChannel(selected, mod, ch);
+    if (mod->GetTargetCount(ch) > 0) AddChannelRow(targeted, mod, ch);
+    if (mod->GetKeySelected(ch)) AddChannelRow(selected, mod, ch);
   }
 
   Check(dialog, IDC_KEY_PERCENT, mod->keyPercent);
@@ -150,7 +107,7 @@ void TargetedListChanged(HWND dialog, MorphChannelMod* mod, int code) {
   if (code == LBN_SELCHANGE) {
     ClearSelection(List(dialog, IDC_SELECTED_LIST));
   } else if (code == LBN_DBLCLK) {
-    int ch = ItemChannel(list, FocusedItem(list));
+    int ch = RowChannel(list, FocusRow(list));
     if (ch >= 0 && !mod->GetKeySelected(ch)) {
       mod->SetKeySelected(ch, 1);
       RefillSelectedList(dialog, mod);
@@ -163,8 +120,8 @@ void SelectedListChanged(HWND dialog, MorphChannelMod* mod, int code) {
   if (code == LBN_SELCHANGE) {
     ClearSelection(List(dialog, IDC_TARGETED_LIST));
   } else if (code == LBN_DBLCLK) {
-    int item = FocusedItem(list);
-    int ch = ItemChannel(list, item);
+    int item = FocusRow(list);
+    int ch = RowChannel(list, item);
     if (ch < 0) return;
     SendMessageA(list, LB_DELETESTRING, static_cast<WPARAM>(item), 0);
     mod->SetKeySelected(ch, 0);

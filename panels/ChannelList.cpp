@@ -1,5 +1,5 @@
-// Channel rows of the data dialogs' list boxes.
-#include "files/ChannelList.h"
+// Channel rows of the channel dialogs' list boxes.
+#include "panels/ChannelList.h"
 
 #include "host/win/WinUser.h"
 #include "model/MorphChannelMod.h"

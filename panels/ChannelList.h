@@ -1,5 +1,5 @@
-// List boxes of channels in the Save and Load Animation Data dialogs: each row shows
-// a channel's name and carries the channel's index as its item data.
+// List boxes of channels in the Save, Load Animation Data and Set Keys dialogs: each
+// row shows a channel's name and carries the channel's index as its item data.
 #pragma once
 #include "host/WinTypes.h"
 

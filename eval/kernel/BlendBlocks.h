@@ -248,9 +248,14 @@ static void BlendBlock(const BlendInput& in, ChannelPlan<V>* plan, int v0, int n
     StartBlock<V>(plan[c], v0, groups);
     sameSelection = sameSelection && plan[c].blockClamped;
   }
-  // Every channel with the same bits in every group: one weight sum serves them all.
-  F blockSum[3] = {};
-  if (!Relative && sameSelection) WeightSum<V>(in, plan, v0, blockSum);
+  // Every channel with the same bits in every group: one weight sum and one
+  // divisor serve them all, and no pass keeps them per group.
+  F blockSum[3] = {}, blockDivisor[3] = {};
+  if (!Relative && sameSelection) {
+    WeightSum<V>(in, plan, v0, blockSum);
+    const F one = V::Set1(1.0f);
+    for (int j = 0; j < 3; ++j) blockDivisor[j] = V::Select(V::CmpLt(blockSum[j], one), one, blockSum[j]);
+  }
   // The fewest passes of at most kChannelGroup channels, the channels spread evenly
   // over them: fewer shapes streaming side by side read faster.
   const int passes = (in.channelCount + kChannelGroup - 1) / kChannelGroup;
@@ -288,8 +293,15 @@ static void BlendBlock(const BlendInput& in, ChannelPlan<V>* plan, int v0, int n
       } else {
         vector_group::LoadGroup<V>(scratch.sums + at, kGroupFloats<V>, p);
         if constexpr (!Relative) {
-          vector_group::LoadGroup<V>(scratch.divisors + at, kGroupFloats<V>, d);
-          if (last) vector_group::LoadGroup<V>(scratch.weights + at, kGroupFloats<V>, s);
+          if (sameSelection) {
+            for (int j = 0; j < 3; ++j) {
+              d[j] = blockDivisor[j];
+              s[j] = blockSum[j];
+            }
+          } else {
+            vector_group::LoadGroup<V>(scratch.divisors + at, kGroupFloats<V>, d);
+            if (last) vector_group::LoadGroup<V>(scratch.weights + at, kGroupFloats<V>, s);
+          }
         }
       }
       if constexpr (Relative) {
@@ -316,7 +328,7 @@ static void BlendBlock(const BlendInput& in, ChannelPlan<V>* plan, int v0, int n
         vector_group::StoreGroup<V>(dest + at, floats - at, p);
       } else {
         vector_group::StoreGroup<V>(scratch.sums + at, kGroupFloats<V>, p);
-        if (!Relative && first) {
+        if (!Relative && first && !sameSelection) {
           vector_group::StoreGroup<V>(scratch.divisors + at, kGroupFloats<V>, d);
           vector_group::StoreGroup<V>(scratch.weights + at, kGroupFloats<V>, s);
         }

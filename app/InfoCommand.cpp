@@ -168,25 +168,32 @@ bool DescribeAnimationData(const std::string& content, const std::string& path, 
   return true;
 }
 
-// A channel file: records "..parameter_vertex( FRAME ........ VALUE" from line 4 on.
+// A channel file: records "..parameter_vertex( FRAME ........ VALUE" from line 4 on,
+// up to the first line that is not a record. A record whose numbers do not parse,
+// or a first record not at frame 0, makes the file one the module refuses.
 bool DescribeChannelFile(const std::string& content, const std::string& path, std::string& text, std::string& error) {
   std::istringstream in(content);
   std::string line;
   for (int i = 0; i < 3; ++i) std::getline(in, line);
   int records = 0, firstFrame = 0, lastFrame = 0;
   double low = 0, high = 0;
-  while (std::getline(in, line)) {
+  auto fail = [&](const std::string& why) {
+    error = path + ": damaged channel file: " + why;
+    return false;
+  };
+  for (int number = 4; std::getline(in, line); ++number) {
     if (line.size() < 20 || line.compare(2, 18, "parameter_vertex( ") != 0) break;
     std::istringstream rec(line.substr(20));
     int frame = 0;
-    std::string skip;
     double value = 0;
-    if (!(rec >> frame)) break;
     std::string rest;
-    std::getline(rec, rest);
-    if (rest.size() < 8) break;
-    std::istringstream v(rest.substr(8));
-    if (!(v >> value)) break;
+    bool parsed = static_cast<bool>(rec >> frame) && std::getline(rec, rest) && rest.size() >= 8;
+    if (parsed) {
+      std::istringstream v(rest.substr(8));
+      parsed = static_cast<bool>(v >> value) && std::isfinite(value);
+    }
+    if (!parsed) return fail("line " + std::to_string(number) + " is a record whose frame or value does not parse");
+    if (records == 0 && frame != 0) return fail("its first record is at frame " + std::to_string(frame) + ", not 0");
     if (records == 0) {
       firstFrame = lastFrame = frame;
       low = high = value;
@@ -197,10 +204,7 @@ bool DescribeChannelFile(const std::string& content, const std::string& path, st
     high = std::max(high, value);
     ++records;
   }
-  if (records == 0) {
-    error = path + ": damaged channel file: no records from line 4 on";
-    return false;
-  }
+  if (records == 0) return fail("no records from line 4 on");
   std::ostringstream s;
   s << path << ": channel file, one channel \"Corvanta/Alias Channel\", " << records << " record"
     << (records == 1 ? "" : "s") << " for frames " << firstFrame << " to " << lastFrame << ", Percent "

@@ -113,6 +113,35 @@ TEST_F(Program, InfoDescribesAChannelFileUpToItsLastRecord) {
   EXPECT_NE(r.out.find("3 records for frames 0 to 12, Percent 25 to 75"), std::string::npos) << r.out;
 }
 
+// Channel files the module refuses are damaged for info too. The eight characters
+// after the frame are counted from its last digit, so a value that starts inside
+// them is no number.
+TEST_F(Program, InfoRefusesTheChannelFilesTheModuleRefuses) {
+  struct Case {
+    const char* name;
+    std::string records;
+    std::string says;
+  };
+  const Case cases[] = {
+      {"a value inside the skipped characters", "  parameter_vertex( 0 xxxxxxxx 0.25 rest\r\n",
+       "line 4 is a record whose frame or value does not parse"},
+      {"a later value that does not parse", "  parameter_vertex( 0 ) xxxx 0.25\r\n  parameter_vertex( 1 ) xxxx half\r\n",
+       "line 5 is a record"},
+      {"a record cut in its skipped characters", "  parameter_vertex( 0 ) xxxx 0.25\r\n  parameter_vertex( 1 )\r\n",
+       "line 5 is a record"},
+      {"a frame that does not parse", "  parameter_vertex( x ) xxxx 0.25\r\n", "line 4 is a record"},
+      {"a first record not at frame 0", "  parameter_vertex( 1 ) xxxx 0.25\r\n", "first record is at frame 1, not 0"},
+      {"no record on line 4", "not a record\r\n  parameter_vertex( 0 ) xxxx 0.25\r\n", "no records from line 4 on"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteText(dir / "a.rec", "DEFINITION\r\nskipped\r\nskipped\r\n" + c.records);
+    ProgramResult r = Run({"info", "a.rec"});
+    EXPECT_EQ(r.status, 1);
+    ExpectOneLineSaying(r, {"a.rec: damaged channel file", c.says});
+  }
+}
+
 TEST_F(Program, ADamagedMeshInAJobNamesTheStepTheFileAndTheLine) {
   WriteText(dir / "m.obj", "v 0 0 0\nv 1 0 0\nv 0 1");
   WriteText(dir / "job.json", R"({"steps": [)" + kStep + R"(, {"do": "import-mesh", "file": "m.obj", "node": "M"}]})");

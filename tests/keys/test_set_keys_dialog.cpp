@@ -385,7 +385,7 @@ class SetKeysInScene : public SetKeysDialog {
   void SetUp() override {
     SetKeysDialog::SetUp();
     RegisterClassDesc(&morphChannelClassDesc);
-    path = testing::TempDir() + "blendcraft_set_keys_marks.scene";
+    path = paneltest::ScratchFile("marks.scene");
   }
   void TearDown() override {
     SetKeysDialog::TearDown();

@@ -3,6 +3,7 @@
 // every action goes through the user agent.
 #pragma once
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -20,6 +21,13 @@ extern "C" BOOL DllMain(HINSTANCE, DWORD, LPVOID);
 namespace paneltest {
 
 // Runs the module's entry point once for the test program, as the loader does.
+// A scratch file of the running test, named by the test and the process so that
+// tests running side by side, from one build folder or several, never share one.
+inline std::string ScratchFile(const std::string& name) {
+  return testing::TempDir() + "blendcraft_" + testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
+         std::to_string(::getpid()) + "_" + name;
+}
+
 inline HINSTANCE StartModule() {
   static char token = 0;
   DllMain(reinterpret_cast<HINSTANCE>(&token), 1, nullptr);

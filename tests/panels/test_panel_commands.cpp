@@ -95,7 +95,7 @@ TEST_F(PanelCommands, TheHiddenSaveAndLoadCommandsWork) {
   Open();
   app.SetTime(800);
   ASSERT_TRUE(UserAgent::PressButton(In(Params(), IDC_KEYS)));
-  dataPath = testing::TempDir() + "blendcraft_panels_commands.bc";
+  dataPath = ScratchFile("commands.bc");
   std::remove(dataPath.c_str());
 
   UserAgent::QueueFilePath(dataPath);

@@ -39,7 +39,7 @@ class UpgradeOnOpen : public PanelTest {
   void SetUp() override {
     PanelTest::SetUp();
     RegisterClassDesc(&morphChannelClassDesc);
-    path = testing::TempDir() + "blendcraft_panels_upgrade.scene";
+    path = ScratchFile("upgrade.scene");
   }
   void TearDown() override {
     PanelTest::TearDown();

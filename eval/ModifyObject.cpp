@@ -18,13 +18,6 @@ int HighestSelected(const BitArray& sel, int count) {
   return found;
 }
 
-// Makes to a copy of from in everything but the vertex positions, which it only
-// sizes: they are written next.
-void CopyAllButPositions(const Mesh& from, Mesh& to) {
-  to.DeepCopy(&from, TOPO_CHANNEL | TEXMAP_CHANNEL);
-  to.verts.resize(from.verts.size());
-}
-
 }  // namespace
 
 BOOL MorphChannelMod::ChangeTopology() { return FALSE; }
@@ -46,6 +39,7 @@ void MorphChannelMod::ModifyObject(TimeValue t, ModContext&, ObjectState* os, IN
   inputObject = input;
   const Mesh& inMesh = input->GetMesh();
   inputVertexCount = inMesh.getNumVerts();
+  outputObject->GetMesh() = inMesh;
 
   Interval unused = FOREVER;
   mainBlock->GetValue(kMainRelative, 0, relative, unused);
@@ -76,22 +70,15 @@ void MorphChannelMod::ModifyObject(TimeValue t, ModContext&, ObjectState* os, IN
   }
   for (int c = 0; c < numChannels; ++c) weight[c] = GetPercent(c, t);
 
-  Mesh& outMesh = outputObject->GetMesh();
-  CopyAllButPositions(inMesh, outMesh);
-  // The kept copy takes everything but the positions while they are still in
-  // cache, into the storage it already has.
-  if (!resultMesh) resultMesh = new Mesh();
-  CopyAllButPositions(outMesh, *resultMesh);
-
   // The four lanes in one pass: each vertex is computed exactly as its lane
-  // computes it, and no lane reads what another writes. The kernel writes every
-  // position of the output; had it refused, the output keeps the input's.
+  // computes it, and no lane reads what another writes.
   BlendChannel lanes[kMaxChannels];
   BlendInput in = GatherBlendInput(*this, lanes);
-  if (in.vertexCount == 0 || !BlendVertices(in, &outMesh.verts[0].x)) outMesh.verts = inMesh.verts;
-  resultMesh->verts = outMesh.verts;
+  if (in.vertexCount > 0) BlendVertices(in, &outputObject->GetMesh().verts[0].x);
 
   os->obj = outputObject;
+  delete resultMesh;
+  resultMesh = new Mesh(outputObject->GetMesh());
   outputObject->UpdateValidity(GEOM_CHAN_NUM, Interval(t, t));
   outputObject->UnlockObject();
   SetCursor(previous);

@@ -6,7 +6,9 @@ target_compile_options(blendcraft_flags INTERFACE
   $<IF:$<CXX_COMPILER_ID:GNU>,-Wshadow=local,-Wshadow-uncaptured-local>
   -ffp-contract=off -fno-fast-math)
 if(BLENDCRAFT_WERROR)
-  target_compile_options(blendcraft_flags INTERFACE -Werror)
+  # g++ 12 at -O3 reports std::string concatenations as overlapping copies (a
+  # false -Wrestrict from its own headers); it stays a warning there.
+  target_compile_options(blendcraft_flags INTERFACE -Werror $<$<CXX_COMPILER_ID:GNU>:-Wno-error=restrict>)
 endif()
 if(BLENDCRAFT_SANITIZE)
   target_compile_options(blendcraft_flags INTERFACE

@@ -6,9 +6,9 @@
 #include "host/win/CustomControls.h"
 #include "keys/KeyTypes.h"
 #include "model/MorphChannelMod.h"
-#include "panels/ChannelList.h"
 #include "panels/ControlInterfaces.h"
 #include "panels/DialogModifier.h"
+#include "panels/MarkedChannelLists.h"
 #include "panels/PanelHost.h"
 #include "panels/PanelState.h"
 #include "plugin/ModuleInstance.h"
@@ -19,30 +19,11 @@ namespace {
 constexpr int kSelectImage = 0;
 constexpr int kDeselectImage = 1;
 
-HWND List(HWND dialog, int id) { return GetDlgItem(dialog, id); }
-
-void MarkSelected(HWND list, MorphChannelMod* mod, int mark) {
-  int items[kMaxChannels] = {};
-  int n = SelectedRows(list, items);
-  for (int i = 0; i < n; ++i) {
-    int ch = RowChannel(list, items[i]);
-    if (ch >= 0) mod->SetKeySelected(ch, mark);
-  }
-}
-
-void ClearSelection(HWND list) {
-  int items[kMaxChannels] = {};
-  int n = SelectedRows(list, items);
-  for (int i = 0; i < n; ++i) SendMessageA(list, LB_SETSEL, FALSE, items[i]);
-}
-
-void RefillSelectedList(HWND dialog, MorphChannelMod* mod) {
-  HWND list = List(dialog, IDC_SELECTED_LIST);
-  SendMessageA(list, LB_RESETCONTENT, 0, 0);
-  int inUse = mod->ChannelsInUse();
-  for (int ch = 0; ch < inUse; ++ch)
-    if (mod->GetKeySelected(ch)) AddChannelRow(list, mod, ch);
-}
+// The Set Keys dialog keeps its marks in the channel blocks.
+const ChannelMarks kKeyMarks = {
+    [](MorphChannelMod* mod, int c) { return mod->GetKeySelected(c); },
+    [](MorphChannelMod* mod, int c, int mark) { mod->SetKeySelected(c, mark); },
+};
 
 int Checked(HWND dialog, int id) { return IsDlgButtonChecked(dialog, id) == BST_CHECKED ? 1 : 0; }
 
@@ -62,13 +43,7 @@ void InitDialog(HWND dialog, MorphChannelMod* mod) {
   SetupTangentButton(mod->inTangentButton, dialog, IDC_IN_TANGENT, inTangentImages, mod->keyInType);
   SetupTangentButton(mod->outTangentButton, dialog, IDC_OUT_TANGENT, outTangentImages, mod->keyOutType);
 
-  HWND targeted = List(dialog, IDC_TARGETED_LIST);
-  HWND selected = List(dialog, IDC_SELECTED_LIST);
-  int inUse = mod->ChannelsInUse();
-  for (int ch = 0; ch < inUse; ++ch) {
-    if (mod->GetTargetCount(ch) > 0) AddChannelRow(targeted, mod, ch);
-    if (mod->GetKeySelected(ch)) AddChannelRow(selected, mod, ch);
-  }
+  FillMarkedChannelLists(dialog, mod, kKeyMarks);
 
   Check(dialog, IDC_KEY_PERCENT, mod->keyPercent);
   Check(dialog, IDC_KEY_PROGRESSION, mod->keyProgression);
@@ -102,33 +77,6 @@ void Accept(HWND dialog, MorphChannelMod* mod) {
   DestroyWindow(dialog);
 }
 
-void TargetedListChanged(HWND dialog, MorphChannelMod* mod, int code) {
-  HWND list = List(dialog, IDC_TARGETED_LIST);
-  if (code == LBN_SELCHANGE) {
-    ClearSelection(List(dialog, IDC_SELECTED_LIST));
-  } else if (code == LBN_DBLCLK) {
-    int ch = RowChannel(list, FocusRow(list));
-    if (ch >= 0 && !mod->GetKeySelected(ch)) {
-      mod->SetKeySelected(ch, 1);
-      RefillSelectedList(dialog, mod);
-    }
-  }
-}
-
-void SelectedListChanged(HWND dialog, MorphChannelMod* mod, int code) {
-  HWND list = List(dialog, IDC_SELECTED_LIST);
-  if (code == LBN_SELCHANGE) {
-    ClearSelection(List(dialog, IDC_TARGETED_LIST));
-  } else if (code == LBN_DBLCLK) {
-    int item = FocusRow(list);
-    int ch = RowChannel(list, item);
-    if (ch < 0) return;
-    SendMessageA(list, LB_DELETESTRING, static_cast<WPARAM>(item), 0);
-    mod->SetKeySelected(ch, 0);
-    RefillSelectedList(dialog, mod);
-  }
-}
-
 INT_PTR Command(HWND dialog, MorphChannelMod* mod, int id, int code) {
   switch (id) {
     case IDOK: Accept(dialog, mod); return TRUE;
@@ -138,17 +86,7 @@ INT_PTR Command(HWND dialog, MorphChannelMod* mod, int id, int code) {
     case IDC_OUT_TANGENT:
       if (mod->outTangentButton) mod->keyOutType = mod->outTangentButton->GetCurFlyOff();
       return TRUE;
-    case IDC_SELECT_CHANNELS:
-      MarkSelected(List(dialog, IDC_TARGETED_LIST), mod, 1);
-      RefillSelectedList(dialog, mod);
-      return TRUE;
-    case IDC_DESELECT_CHANNELS:
-      MarkSelected(List(dialog, IDC_SELECTED_LIST), mod, 0);
-      RefillSelectedList(dialog, mod);
-      return TRUE;
-    case IDC_TARGETED_LIST: TargetedListChanged(dialog, mod, code); return TRUE;
-    case IDC_SELECTED_LIST: SelectedListChanged(dialog, mod, code); return TRUE;
-    default: return FALSE;
+    default: return MarkedChannelListsCommand(dialog, mod, kKeyMarks, id, code) ? TRUE : FALSE;
   }
 }
 

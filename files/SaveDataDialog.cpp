@@ -57,14 +57,12 @@ INT_PTR Command(HWND dialog, MorphChannelMod* mod, int id, int code) {
 }
 
 INT_PTR SaveDataDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_INITDIALOG) {
-    StoreDialogModifier(dialog, lParam);
-    if (MorphChannelMod* mod = DialogModifier(dialog)) InitDialog(dialog, mod);
-    return TRUE;
-  }
-  MorphChannelMod* mod = DialogModifier(dialog);
-  if (!mod) return FALSE;
+  MorphChannelMod* mod = MessageModifier(dialog, message, lParam);
+  if (!mod) return message == WM_INITDIALOG ? TRUE : FALSE;
   switch (message) {
+    case WM_INITDIALOG:
+      InitDialog(dialog, mod);
+      return TRUE;
     case WM_DESTROY:
       ReleaseButton(selectButton);
       ReleaseButton(deselectButton);

@@ -93,15 +93,12 @@ INT_PTR Command(HWND dialog, MorphChannelMod* mod, int id, int code) {
 }  // namespace
 
 INT_PTR SetKeysDlgProc(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_INITDIALOG) {
-    StoreDialogModifier(hDlg, lParam);
-    MorphChannelMod* mod = DialogModifier(hDlg);
-    if (mod) InitDialog(hDlg, mod);
-    return TRUE;
-  }
-  MorphChannelMod* mod = DialogModifier(hDlg);
-  if (!mod) return FALSE;
+  MorphChannelMod* mod = MessageModifier(hDlg, message, lParam);
+  if (!mod) return message == WM_INITDIALOG ? TRUE : FALSE;
   switch (message) {
+    case WM_INITDIALOG:
+      InitDialog(hDlg, mod);
+      return TRUE;
     case WM_DESTROY:
       ReleaseButton(mod->deselectButton);
       ReleaseButton(mod->selectButton);

@@ -5,11 +5,6 @@
 #include "panels/Rollups.h"
 
 INT_PTR AboutRollupProc(HWND window, UINT message, WPARAM, LPARAM lParam) {
-  if (message == WM_INITDIALOG) {
-    StoreDialogModifier(window, lParam);
-    return FALSE;
-  }
-  if (!DialogModifier(window)) return FALSE;
-  if (message == WM_MOUSEACTIVATE) PanelActivated();
+  if (MessageModifier(window, message, lParam) && message == WM_MOUSEACTIVATE) PanelActivated();
   return FALSE;
 }

@@ -225,24 +225,15 @@ void MorphChannelMod::RefreshChannelSettings() {
 }
 
 INT_PTR ChannelRollupProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_INITDIALOG) {
-    StoreDialogModifier(window, lParam);
-    if (auto* mod = DialogModifier(window)) InitDialog(window, mod);
-    return TRUE;
-  }
-  MorphChannelMod* mod = DialogModifier(window);
-  if (!mod) return FALSE;
+  MorphChannelMod* mod = MessageModifier(window, message, lParam);
+  if (!mod) return message == WM_INITDIALOG ? TRUE : FALSE;
+  if (PassRollupMouse(window, message, wParam, lParam)) return FALSE;
   switch (message) {
+    case WM_INITDIALOG:
+      InitDialog(window, mod);
+      return TRUE;
     case WM_DESTROY:
       Destroy(mod);
-      return FALSE;
-    case WM_MOUSEACTIVATE:
-      PanelActivated();
-      return FALSE;
-    case WM_MOUSEMOVE:
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONUP:
-      PanelRollupMouse(window, message, wParam, lParam);
       return FALSE;
     case WM_COMMAND:
       if (IsChannel(mod->currentChannel)) Command(window, mod, LOWORD(wParam));

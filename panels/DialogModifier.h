@@ -13,3 +13,11 @@ inline void StoreDialogModifier(HWND window, LPARAM modifier) {
 inline MorphChannelMod* DialogModifier(HWND window) {
   return reinterpret_cast<MorphChannelMod*>(GetWindowLongA(window, GWL_USERDATA));
 }
+
+// The conventions of every dialog procedure in one place: WM_INITDIALOG stores the
+// modifier it brings; the answer is the window's modifier, null until one is
+// stored, and a message without one is left unhandled.
+inline MorphChannelMod* MessageModifier(HWND window, UINT message, LPARAM lParam) {
+  if (message == WM_INITDIALOG) StoreDialogModifier(window, lParam);
+  return DialogModifier(window);
+}

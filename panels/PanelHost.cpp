@@ -25,3 +25,13 @@ void PanelRollupMouse(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 void PanelActivated() {
   if (hostInterface) hostInterface->HostPanelActivated();
 }
+
+bool PassRollupMouse(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_MOUSEACTIVATE: PanelActivated(); return true;
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP: PanelRollupMouse(window, message, wParam, lParam); return true;
+    default: return false;
+  }
+}

@@ -18,3 +18,6 @@ void PanelUnregisterDialog(HWND window);
 // Mouse messages and activation of a rollup, passed on to the host.
 void PanelRollupMouse(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void PanelActivated();
+// Passes a rollup's activation and mouse messages on to the host; answers whether
+// message was one of them (the rollup then leaves it unhandled).
+bool PassRollupMouse(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

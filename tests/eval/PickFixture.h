@@ -75,7 +75,7 @@ class PickTest : public paneltest::PanelTest {
     ASSERT_NE(app.ActivePickMode(), nullptr) << "the Pick button starts picking";
   }
   bool PickPressed() { return Button(Channel(), IDC_PICK_TARGET).checked; }
-  int Count(int c) { return paneltest::IntAt(mod->channelBlock[c], kChanTargetCount); }
+  int Count(int c) { return IntAt(mod->channelBlock[c], kChanTargetCount); }
   RefTargetHandle Slot(int c, int t) { return mod->GetReference(TargetRef(c, t)); }
   std::string Name(int c, int t) { return mod->targetName[c][t].data(); }
   std::string ChannelName(int c) { return mod->channelName[c].data(); }

@@ -237,7 +237,7 @@ TEST_F(PickTest, APickInsideAnOpenUndoStepJoinsIt) {
   ASSERT_TRUE(theHold.Undo());
   EXPECT_EQ(Count(0), 0);
   EXPECT_EQ(Slot(0, 0), nullptr);
-  EXPECT_EQ(paneltest::FloatAt(mod->channelBlock[0], kChanMax), 100.0f);
+  EXPECT_EQ(FloatAt(mod->channelBlock[0], kChanMax), 100.0f);
 }
 
 }  // namespace

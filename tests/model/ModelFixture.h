@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/BlockReads.h"
 #include "host/ClassDesc.h"
 #include "host/Control.h"
 #include "host/SceneIO.h"
@@ -148,20 +149,6 @@ class ScriptedLoad : public ILoad {
   int opens = 0;
   int closes = 0;
 };
-
-inline float FloatAt(IParamBlock* b, int param, TimeValue t = 0) {
-  float v = -12345.0f;
-  Interval valid = FOREVER;
-  EXPECT_TRUE(b->GetValue(param, t, v, valid)) << "float parameter " << param;
-  return v;
-}
-
-inline int IntAt(IParamBlock* b, int param, TimeValue t = 0) {
-  int v = -12345;
-  Interval valid = FOREVER;
-  EXPECT_TRUE(b->GetValue(param, t, v, valid)) << "int parameter " << param;
-  return v;
-}
 
 // A Bezier float controller holding keys (time, value).
 inline Control* KeyedController(const std::vector<std::pair<TimeValue, float>>& keys) {

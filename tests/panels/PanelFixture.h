@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/BlockReads.h"
 #include "app/HostApp.h"
 #include "app/Primitives.h"
 #include "host/AnimState.h"
@@ -32,20 +33,6 @@ inline HINSTANCE StartModule() {
   static char token = 0;
   DllMain(reinterpret_cast<HINSTANCE>(&token), 1, nullptr);
   return ModuleInstance();
-}
-
-inline float FloatAt(IParamBlock* b, int param, TimeValue t = 0) {
-  float v = -12345.0f;
-  Interval valid = FOREVER;
-  EXPECT_TRUE(b->GetValue(param, t, v, valid)) << "float parameter " << param;
-  return v;
-}
-
-inline int IntAt(IParamBlock* b, int param, TimeValue t = 0) {
-  int v = -12345;
-  Interval valid = FOREVER;
-  EXPECT_TRUE(b->GetValue(param, t, v, valid)) << "int parameter " << param;
-  return v;
 }
 
 // A small triangle mesh, a target of any channel.

@@ -2,8 +2,8 @@
 #include "host/Mesh.h"
 
 namespace {
-template <class T>
-void Resize(std::vector<T>& v, int n, int keep) {
+template <class Array>
+void Resize(Array& v, int n, int keep) {
   if (n < 0) n = 0;
   if (!keep) v.clear();
   v.resize(static_cast<std::size_t>(n));

@@ -5,6 +5,7 @@
 #include "host/BitArray.h"
 #include "host/HostApi.h"
 #include "host/Point3.h"
+#include "host/SharedArray.h"
 #include "host/WinTypes.h"
 
 using ChannelMask = DWORD;
@@ -45,9 +46,11 @@ class TVFace {
 class HOSTAPI Mesh {
  public:
   std::vector<Point3> verts;
-  std::vector<Face> faces;
-  std::vector<UVVert> tVerts;
-  std::vector<TVFace> tvFace;
+  // Faces and mapping are shared between copies until written: evaluations copy
+  // whole meshes but change only the vertices.
+  SharedArray<Face> faces;
+  SharedArray<UVVert> tVerts;
+  SharedArray<TVFace> tvFace;
   BitArray vertSel;  // sized to the vertex count by setNumVerts
   DWORD selLevel = 0;
 

@@ -95,33 +95,34 @@ RefTargetHandle TriObject::Clone(RemapDir&) {
 }
 
 IOResult TriObject::Save(ISave* isave) {
-  SavePoints(isave, kVertsChunk, mesh.verts);
+  const Mesh& saved = mesh;  // read only: saving leaves shared arrays shared
+  SavePoints(isave, kVertsChunk, saved.verts);
   isave->BeginChunk(kFacesChunk);
-  WriteU32(isave, static_cast<DWORD>(mesh.faces.size()));
-  for (const Face& f : mesh.faces) {
+  WriteU32(isave, static_cast<DWORD>(saved.faces.size()));
+  for (const Face& f : saved.faces) {
     for (DWORD v : f.v) WriteU32(isave, v);
     WriteU32(isave, f.smGroup);
     WriteU32(isave, f.flags);
   }
   isave->EndChunk();
-  SavePoints(isave, kTVertsChunk, mesh.tVerts);
+  SavePoints(isave, kTVertsChunk, saved.tVerts.Read());
   isave->BeginChunk(kTVFacesChunk);
-  WriteU32(isave, static_cast<DWORD>(mesh.tvFace.size()));
-  for (const TVFace& f : mesh.tvFace)
+  WriteU32(isave, static_cast<DWORD>(saved.tvFace.size()));
+  for (const TVFace& f : saved.tvFace)
     for (DWORD t : f.t) WriteU32(isave, t);
   isave->EndChunk();
   isave->BeginChunk(kVertSelChunk);
-  int bits = mesh.vertSel.GetSize();
+  int bits = saved.vertSel.GetSize();
   WriteU32(isave, static_cast<DWORD>(bits));
   for (int i = 0; i < bits; i += 32) {
     DWORD word = 0;
     for (int k = 0; k < 32 && i + k < bits; ++k)
-      if (mesh.vertSel[i + k]) word |= DWORD{1} << k;
+      if (saved.vertSel[i + k]) word |= DWORD{1} << k;
     WriteU32(isave, word);
   }
   isave->EndChunk();
   isave->BeginChunk(kSelLevelChunk);
-  WriteU32(isave, mesh.selLevel);
+  WriteU32(isave, saved.selLevel);
   isave->EndChunk();
   return IO_OK;
 }
@@ -139,17 +140,17 @@ IOResult TriObject::Load(ILoad* iload) {
         r = LoadPoints(iload, m.verts);
         break;
       case kTVertsChunk:
-        r = LoadPoints(iload, m.tVerts);
+        r = LoadPoints(iload, m.tVerts.Edit());
         break;
       case kFacesChunk:
-        r = LoadRecords(iload, m.faces, 5, [](const DWORD* w) {
+        r = LoadRecords(iload, m.faces.Edit(), 5, [](const DWORD* w) {
           Face f;
           f.v[0] = w[0], f.v[1] = w[1], f.v[2] = w[2], f.smGroup = w[3], f.flags = w[4];
           return f;
         });
         break;
       case kTVFacesChunk:
-        r = LoadRecords(iload, m.tvFace, 3, [](const DWORD* w) {
+        r = LoadRecords(iload, m.tvFace.Edit(), 3, [](const DWORD* w) {
           TVFace f;
           f.t[0] = w[0], f.t[1] = w[1], f.t[2] = w[2];
           return f;

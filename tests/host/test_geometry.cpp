@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 
 #include "host/BitArray.h"
 #include "host/ClassDesc.h"
@@ -105,6 +106,49 @@ TEST(Mesh, ResizingKeepsOrClearsAndSizesTheSelection) {
   self.DeepCopy(nullptr, 7);
   EXPECT_TRUE(self == copy);
 }
+
+// Mesh copies share their faces and mapping until one side writes them; every way
+// of writing must leave the other side as it was.
+struct SharedWrite {
+  const char* name;
+  void (*write)(Mesh&);
+};
+
+class MeshSharedArrays : public ::testing::TestWithParam<std::tuple<SharedWrite, bool>> {};
+
+TEST_P(MeshSharedArrays, AWriteToOneCopyLeavesTheOtherAsItWas) {
+  const auto& [w, writeTheCopy] = GetParam();
+  Mesh original = Sample(4.0f);
+  Mesh copy = original;
+  const Mesh& readOnly = copy;
+  EXPECT_EQ(readOnly.faces.data(), static_cast<const Mesh&>(original).faces.data());
+  EXPECT_EQ(readOnly.tvFace.data(), static_cast<const Mesh&>(original).tvFace.data());
+  const Mesh expected = Sample(4.0f);
+  Mesh& written = writeTheCopy ? copy : original;
+  const Mesh& untouched = writeTheCopy ? original : copy;
+  w.write(written);
+  EXPECT_TRUE(untouched == expected) << w.name;
+  EXPECT_FALSE(written == expected) << w.name;
+}
+
+const SharedWrite kSharedWrites[] = {
+    {"face by index", [](Mesh& m) { m.faces[0].setVerts(2, 1, 0); }},
+    {"face by iteration", [](Mesh& m) { for (Face& f : m.faces) f.smGroup = 99; }},
+    {"face through data", [](Mesh& m) { m.faces.data()->flags = 5; }},
+    {"face appended", [](Mesh& m) { m.faces.push_back(Face()); }},
+    {"faces resized keeping", [](Mesh& m) { m.setNumFaces(3, 1); }},
+    {"faces cleared", [](Mesh& m) { m.faces.clear(); }},
+    {"texture vertex", [](Mesh& m) { m.tVerts[1].y = 7.0f; }},
+    {"texture face", [](Mesh& m) { m.tvFace[0].t[2] = 0; }},
+    {"texture vertices edited whole", [](Mesh& m) { m.tVerts.Edit().pop_back(); }},
+    {"channels copied in", [](Mesh& m) {
+       const Mesh other = Sample(6.0f);
+       m.DeepCopy(&other, TOPO_CHANNEL | TEXMAP_CHANNEL);
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Mesh, MeshSharedArrays,
+                         ::testing::Combine(::testing::ValuesIn(kSharedWrites), ::testing::Bool()));
 
 TEST(Spline3D, SegmentsRunFromKnotToKnotAndEndsHold) {
   Spline3D s;

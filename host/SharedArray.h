@@ -1,0 +1,50 @@
+// SharedArray: an array with the value semantics of std::vector whose copies share
+// one store until one of them is written. A mesh passes its faces and mapping up
+// the modifier stack unchanged, so most of its copies never write them.
+#pragma once
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+template <class T>
+class SharedArray {
+ public:
+  using value_type = T;
+  using iterator = typename std::vector<T>::iterator;
+  using const_iterator = typename std::vector<T>::const_iterator;
+
+  std::size_t size() const { return store_ ? store_->size() : 0; }
+  bool empty() const { return size() == 0; }
+  // Reads never copy. Every non-const access first gives this array a store of its
+  // own; what it returns stays good until the array is next copied or resized.
+  const T& operator[](std::size_t i) const { return (*store_)[i]; }
+  T& operator[](std::size_t i) { return Edit()[i]; }
+  const T* data() const { return store_ ? store_->data() : nullptr; }
+  T* data() { return Edit().data(); }
+  const_iterator begin() const { return Read().begin(); }
+  const_iterator end() const { return Read().end(); }
+  iterator begin() { return Edit().begin(); }
+  iterator end() { return Edit().end(); }
+  void push_back(const T& x) { Edit().push_back(x); }
+  void resize(std::size_t n) { Edit().resize(n); }
+  void clear() { store_.reset(); }
+
+  const std::vector<T>& Read() const {
+    static const std::vector<T> none;
+    return store_ ? *store_ : none;
+  }
+  std::vector<T>& Edit() {
+    if (!store_) {
+      store_ = std::make_shared<std::vector<T>>();
+    } else if (store_.use_count() > 1) {
+      store_ = std::make_shared<std::vector<T>>(*store_);
+    }
+    return *store_;
+  }
+
+  // Copies that still share a store are equal without comparing elements.
+  bool operator==(const SharedArray& o) const { return store_ == o.store_ || Read() == o.Read(); }
+
+ private:
+  std::shared_ptr<std::vector<T>> store_;
+};

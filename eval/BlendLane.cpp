@@ -15,7 +15,8 @@ BlendInput GatherBlendInput(MorphChannelMod& mod, BlendChannel* channels) {
     in.vertexCount = std::min({mod.inputVertexCount, input->GetMesh().getNumVerts(),
                                mod.outputObject->GetMesh().getNumVerts()});
   in.vertexCount = std::max(in.vertexCount, 0);
-  in.base = in.vertexCount > 0 ? &input->GetMesh().verts[0].x : nullptr;
+  const Mesh& inMesh = input->GetMesh();  // read only, so its vertices stay shared
+  in.base = in.vertexCount > 0 ? &inMesh.verts[0].x : nullptr;
   in.channelCount = std::clamp(mod.numChannels, 0, kMaxChannels);
   in.channels = channels;
   for (int c = 0; c < in.channelCount; ++c) {

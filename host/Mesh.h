@@ -1,7 +1,6 @@
 // Mesh: a triangle mesh with vertices, faces, texture vertices and faces, and a
 // vertex selection.
 #pragma once
-#include <vector>
 #include "host/BitArray.h"
 #include "host/HostApi.h"
 #include "host/Point3.h"
@@ -45,9 +44,9 @@ class TVFace {
 
 class HOSTAPI Mesh {
  public:
-  std::vector<Point3> verts;
-  // Faces and mapping are shared between copies until written: evaluations copy
-  // whole meshes but change only the vertices.
+  // Each array is shared between copies of the mesh until one of them writes it:
+  // an evaluation copies whole meshes and changes only the vertices of one copy.
+  SharedArray<Point3> verts;
   SharedArray<Face> faces;
   SharedArray<UVVert> tVerts;
   SharedArray<TVFace> tvFace;

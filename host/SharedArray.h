@@ -33,6 +33,8 @@ class SharedArray {
     static const std::vector<T> none;
     return store_ ? *store_ : none;
   }
+  // Reads as the vector it holds wherever one is expected.
+  operator const std::vector<T>&() const { return Read(); }
   std::vector<T>& Edit() {
     if (!store_) {
       store_ = std::make_shared<std::vector<T>>();

@@ -96,7 +96,7 @@ RefTargetHandle TriObject::Clone(RemapDir&) {
 
 IOResult TriObject::Save(ISave* isave) {
   const Mesh& saved = mesh;  // read only: saving leaves shared arrays shared
-  SavePoints(isave, kVertsChunk, saved.verts);
+  SavePoints(isave, kVertsChunk, saved.verts.Read());
   isave->BeginChunk(kFacesChunk);
   WriteU32(isave, static_cast<DWORD>(saved.faces.size()));
   for (const Face& f : saved.faces) {
@@ -137,7 +137,7 @@ IOResult TriObject::Load(ILoad* iload) {
   while (r == IO_OK && iload->OpenChunk() == IO_OK) {
     switch (iload->CurChunkID()) {
       case kVertsChunk:
-        r = LoadPoints(iload, m.verts);
+        r = LoadPoints(iload, m.verts.Edit());
         break;
       case kTVertsChunk:
         r = LoadPoints(iload, m.tVerts.Edit());

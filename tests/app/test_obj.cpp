@@ -107,7 +107,7 @@ TEST_P(ObjRoundTrip, ReadsBackExactlyTheMeshWritten) {
   ASSERT_TRUE(ReadObjText(text, "trip.obj", read, error)) << error;
   EXPECT_TRUE(read == m);
   ExpectSameBits(m.verts, read.verts);
-  ExpectSameBits(m.tVerts.Read(), read.tVerts.Read());
+  ExpectSameBits(m.tVerts, read.tVerts);
 }
 
 INSTANTIATE_TEST_SUITE_P(Meshes, ObjRoundTrip,

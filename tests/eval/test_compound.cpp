@@ -82,7 +82,7 @@ TEST_F(CompoundTarget, CapturesTheLastResultWithTheChannelsOwnShare) {
   std::vector<Point3> kept = captured.verts;
   mod->SetPercent(0, 0, 0.0f);
   app.DrawViews(0);
-  EXPECT_EQ(Target(1, 1)->GetMesh().verts, kept);
+  EXPECT_EQ(Target(1, 1)->GetMesh().verts.Read(), kept);
 }
 
 TEST_F(CompoundTarget, AnEmptyChannelIsNamedUnnamed) {
@@ -131,7 +131,7 @@ TEST_F(CompoundTarget, UndoTakesBackTheTargetAndTheCountButNotTheNames) {
   ASSERT_TRUE(theHold.Redo());
   EXPECT_EQ(Count(2), 1);
   ASSERT_EQ(Target(2, 0), snapshot);
-  EXPECT_EQ(snapshot->GetMesh().verts, verts);
+  EXPECT_EQ(snapshot->GetMesh().verts.Read(), verts);
 }
 
 TEST_F(CompoundTarget, AnObjectLeftInTheSlotIsReplacedAndComesBackOnUndo) {

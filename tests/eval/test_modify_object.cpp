@@ -57,7 +57,10 @@ TEST_F(ModifyObjectTest, NoChannelsInUseGivesTheInputMesh) {
 TEST_F(ModifyObjectTest, OutputIsANewObjectKeepingTopologyMappingAndSelections) {
   TriObject* in = Input(kN, {1, 4, 7});
   in->GetMesh().selLevel = 2;
-  Mesh before = in->GetMesh();
+  // Built apart rather than copied, so it shares no storage with the input.
+  Mesh before;
+  FillMesh(before, kN, {1, 4, 7});
+  before.selLevel = 2;
   OneTarget(0, MakeTarget(kN, Point3(1, -2, 0.5f), 1.5f), 60.0f);
   std::vector<Point3> out = Evaluate(in, 320);
 
@@ -75,6 +78,34 @@ TEST_F(ModifyObjectTest, OutputIsANewObjectKeepingTopologyMappingAndSelections) 
   ASSERT_NE(mod->resultMesh, nullptr);
   EXPECT_EQ(*mod->resultMesh, lastOutput);
   EXPECT_EQ(mod->inputVertexCount, kN);
+}
+
+// The output, the input and the modifier's kept copy share unchanged storage;
+// what a later modifier writes into the output reaches neither of the others.
+TEST_F(ModifyObjectTest, WritesIntoTheOutputLeaveTheInputAndTheKeptCopyAlone) {
+  TriObject* in = Input(kN, {2});
+  OneTarget(0, MakeTarget(kN, Point3(0.5f, 0, 0)), 50.0f);
+  ObjectState os(in);
+  ModContext mc;
+  mod->ModifyObject(0, mc, &os, nullptr);
+  auto* out = dynamic_cast<TriObject*>(os.obj);
+  ASSERT_NE(out, nullptr);
+  Mesh input, kept;
+  FillMesh(input, kN, {2});
+  kept.DeepCopy(mod->resultMesh, TOPO_CHANNEL | GEOM_CHANNEL | TEXMAP_CHANNEL);
+  kept.verts.Edit();  // a store of its own, not shared with the output
+  kept.faces.Edit();
+  kept.tVerts.Edit();
+  kept.tvFace.Edit();
+
+  Mesh& m = out->GetMesh();
+  m.setVert(0, Point3(9, 9, 9));
+  m.faces[0].setVerts(2, 1, 0);
+  m.tVerts[1] = Point3(7, 7, 7);
+  m.tvFace[0].t[0] = 3;
+  EXPECT_EQ(in->GetMesh(), input);
+  EXPECT_EQ(*mod->resultMesh, kept);
+  out->DeleteThis();
 }
 
 TEST_F(ModifyObjectTest, ResultMeshIsReplacedAtEveryEvaluation) {

@@ -107,8 +107,8 @@ TEST(Mesh, ResizingKeepsOrClearsAndSizesTheSelection) {
   EXPECT_TRUE(self == copy);
 }
 
-// Mesh copies share their faces and mapping until one side writes them; every way
-// of writing must leave the other side as it was.
+// Mesh copies share their arrays until one side writes them; every way of writing
+// must leave the other side as it was.
 struct SharedWrite {
   const char* name;
   void (*write)(Mesh&);
@@ -121,6 +121,7 @@ TEST_P(MeshSharedArrays, AWriteToOneCopyLeavesTheOtherAsItWas) {
   Mesh original = Sample(4.0f);
   Mesh copy = original;
   const Mesh& readOnly = copy;
+  EXPECT_EQ(readOnly.verts.data(), static_cast<const Mesh&>(original).verts.data());
   EXPECT_EQ(readOnly.faces.data(), static_cast<const Mesh&>(original).faces.data());
   EXPECT_EQ(readOnly.tvFace.data(), static_cast<const Mesh&>(original).tvFace.data());
   const Mesh expected = Sample(4.0f);
@@ -132,6 +133,9 @@ TEST_P(MeshSharedArrays, AWriteToOneCopyLeavesTheOtherAsItWas) {
 }
 
 const SharedWrite kSharedWrites[] = {
+    {"vertex set", [](Mesh& m) { m.setVert(1, Point3(5, 5, 5)); }},
+    {"vertex through its reference", [](Mesh& m) { m.getVert(2).z = -1.0f; }},
+    {"vertices resized keeping", [](Mesh& m) { m.setNumVerts(4, 1); }},
     {"face by index", [](Mesh& m) { m.faces[0].setVerts(2, 1, 0); }},
     {"face by iteration", [](Mesh& m) { for (Face& f : m.faces) f.smGroup = 99; }},
     {"face through data", [](Mesh& m) { m.faces.data()->flags = 5; }},

@@ -233,9 +233,114 @@ struct BlockScratch {
   alignas(32) float weights[3 * kBlockVertices];  // absolute: s
 };
 
+// The fewest passes of at most kChannelGroup channels, the channels spread evenly
+// over them (fewer shapes streaming side by side read faster): pass(c0, c1, first,
+// last) for channels c0 .. c1 - 1.
+template <class Pass>
+static void ForEachPass(int channelCount, Pass pass) {
+  const int passes = (channelCount + kChannelGroup - 1) / kChannelGroup;
+  const int perPass = passes > 0 ? (channelCount + passes - 1) / passes : 0;
+  int c0 = 0;
+  do {
+    const int c1 = c0 + perPass < channelCount ? c0 + perPass : channelCount;
+    pass(c0, c1, c0 == 0, c1 == channelCount);
+    c0 = c1;
+  } while (c0 < channelCount);
+}
+
+// Channels that hold the whole block, repeat their selection and have no offset
+// take the step without any of the checks.
+template <class V>
+static bool PlainChannels(const ChannelPlan<V>* plan, int c0, int c1) {
+  for (int c = c0; c < c1; ++c) {
+    if (!plan[c].blockInShape || !plan[c].blockWeights || plan[c].hasOffset) return false;
+  }
+  return true;
+}
+
+// Where every channel repeats its selection bits in every group of a block, one
+// weight sum and divisor per lane serve the whole block, held in registers: the
+// input vertices are read only where the sums start from them (some lane's sum
+// below 1 but not 0) or end on them (some lane's sum exactly 0; what those lanes
+// add up is replaced, so they may start anywhere).
+template <class V>
+struct SharedSums {
+  typename V::F sum[3], divisor[3];
+  typename V::F keep[3];     // the lanes whose sum is 0
+  bool unit = true;          // every lane's divisor is 1
+  bool fromInput = false;    // some lane's sum is below 1 and not 0
+  bool keepsInput = false;   // some lane's sum is 0
+};
+
+template <class V, bool Unit, bool Plain>
+static void SharedSumsPass(ChannelPlan<V>* plan, int c0, int c1, bool first, bool last, int v0, const float* base,
+                           int floats, int groups, const SharedSums<V>& shared, float* sums, float* dest) {
+  using F = typename V::F;
+  for (int g = 0; g < groups; ++g) {
+    const int v = v0 + g * V::W;
+    const int at = g * kGroupFloats<V>;
+    F p[3];
+    if (!first) {
+      vector_group::LoadGroup<V>(sums + at, kGroupFloats<V>, p);
+    } else if (shared.fromInput) {
+      F b[3], d[3];
+      vector_group::LoadGroup<V>(base + at, floats - at, b);
+      AbsoluteStart<V>(b, shared.sum, d, p);
+    } else {
+      for (int j = 0; j < 3; ++j) p[j] = V::Zero();
+    }
+    for (int c = c0; c < c1; ++c) {
+      if constexpr (Plain) {
+        PlainAbsoluteStep<V>(plan[c], v, shared.divisor, Unit, p);
+      } else {
+        AbsoluteStep<V>(plan[c], v, shared.divisor, Unit, p);
+      }
+    }
+    if (!last) {
+      vector_group::StoreGroup<V>(sums + at, kGroupFloats<V>, p);
+      continue;
+    }
+    // A weight sum of exactly 0 keeps the input vertex.
+    if (shared.keepsInput) {
+      F b[3];
+      vector_group::LoadGroup<V>(base + at, floats - at, b);
+      for (int j = 0; j < 3; ++j) p[j] = V::Select(shared.keep[j], b[j], p[j]);
+    }
+    vector_group::StoreGroup<V>(dest + at, floats - at, p);
+  }
+}
+
+// The absolute blend of a block whose channels all repeat their selection bits.
+template <class V>
+static void SharedSumsBlock(const BlendInput& in, ChannelPlan<V>* plan, int v0, int nv, float* sums, float* dest) {
+  using F = typename V::F;
+  const int groups = (nv + V::W - 1) / V::W;
+  const float* base = in.base + 3 * v0;
+  const int floats = 3 * nv;
+  SharedSums<V> shared;
+  WeightSum<V>(in, plan, v0, shared.sum);
+  const F one = V::Set1(1.0f);
+  for (int j = 0; j < 3; ++j) {
+    const F below = V::CmpLt(shared.sum[j], one);
+    shared.keep[j] = V::CmpEq(shared.sum[j], V::Zero());
+    shared.divisor[j] = V::Select(below, one, shared.sum[j]);
+    shared.unit = shared.unit && V::AllSet(V::CmpEq(shared.divisor[j], one));
+    shared.fromInput = shared.fromInput || (V::Lanes(below) & ~V::Lanes(shared.keep[j])) != 0;
+    shared.keepsInput = shared.keepsInput || V::Lanes(shared.keep[j]) != 0;
+  }
+  ForEachPass(in.channelCount, [&](int c0, int c1, bool first, bool last) {
+    const bool plain = PlainChannels<V>(plan, c0, c1);
+    const auto pass = shared.unit ? (plain ? SharedSumsPass<V, true, true> : SharedSumsPass<V, true, false>)
+                                  : (plain ? SharedSumsPass<V, false, true> : SharedSumsPass<V, false, false>);
+    pass(plan, c0, c1, first, last, v0, base, floats, groups, shared, sums, dest);
+  });
+}
+
 // One block of nv vertices from v0: each channel group is one pass over the
 // block's groups of V::W vertices, the first starting the sums from the input
-// vertices, the last finishing them into dest (3 * nv floats).
+// vertices, the last finishing them into dest (3 * nv floats). Absolute blocks
+// whose channels all repeat their selection share one weight sum per lane; the
+// others keep a weight sum and divisor per group between passes.
 template <class V, bool Relative>
 static void BlendBlock(const BlendInput& in, ChannelPlan<V>* plan, int v0, int nv, BlockScratch& scratch,
                        float* dest) {
@@ -248,29 +353,12 @@ static void BlendBlock(const BlendInput& in, ChannelPlan<V>* plan, int v0, int n
     StartBlock<V>(plan[c], v0, groups);
     sameSelection = sameSelection && plan[c].blockClamped;
   }
-  // Every channel with the same bits in every group: one weight sum and one
-  // divisor serve them all, and no pass keeps them per group.
-  F blockSum[3] = {}, blockDivisor[3] = {};
   if (!Relative && sameSelection) {
-    WeightSum<V>(in, plan, v0, blockSum);
-    const F one = V::Set1(1.0f);
-    for (int j = 0; j < 3; ++j) blockDivisor[j] = V::Select(V::CmpLt(blockSum[j], one), one, blockSum[j]);
+    SharedSumsBlock<V>(in, plan, v0, nv, scratch.sums, dest);
+    return;
   }
-  // The fewest passes of at most kChannelGroup channels, the channels spread evenly
-  // over them: fewer shapes streaming side by side read faster.
-  const int passes = (in.channelCount + kChannelGroup - 1) / kChannelGroup;
-  const int perPass = passes > 0 ? (in.channelCount + passes - 1) / passes : 0;
-  int c0 = 0;
-  do {
-    const int c1 = c0 + perPass < in.channelCount ? c0 + perPass : in.channelCount;
-    const bool first = c0 == 0;
-    const bool last = c1 == in.channelCount;
-    // Channels that hold the whole block, repeat their selection and have no
-    // offset take the step without any of the checks.
-    bool plainGroup = true;
-    for (int c = c0; c < c1; ++c) {
-      plainGroup = plainGroup && plan[c].blockInShape && plan[c].blockWeights && !plan[c].hasOffset;
-    }
+  ForEachPass(in.channelCount, [&](int c0, int c1, bool first, bool last) {
+    const bool plainGroup = PlainChannels<V>(plan, c0, c1);
     for (int g = 0; g < groups; ++g) {
       const int v = v0 + g * V::W;
       const int at = g * kGroupFloats<V>;
@@ -283,25 +371,14 @@ static void BlendBlock(const BlendInput& in, ChannelPlan<V>* plan, int v0, int n
         if constexpr (Relative) {
           for (int j = 0; j < 3; ++j) p[j] = b[j];
         } else {
-          if (sameSelection) {
-            for (int j = 0; j < 3; ++j) s[j] = blockSum[j];
-          } else {
-            WeightSum<V>(in, plan, v, s);
-          }
+          WeightSum<V>(in, plan, v, s);
           AbsoluteStart<V>(b, s, d, p);
         }
       } else {
         vector_group::LoadGroup<V>(scratch.sums + at, kGroupFloats<V>, p);
         if constexpr (!Relative) {
-          if (sameSelection) {
-            for (int j = 0; j < 3; ++j) {
-              d[j] = blockDivisor[j];
-              s[j] = blockSum[j];
-            }
-          } else {
-            vector_group::LoadGroup<V>(scratch.divisors + at, kGroupFloats<V>, d);
-            if (last) vector_group::LoadGroup<V>(scratch.weights + at, kGroupFloats<V>, s);
-          }
+          vector_group::LoadGroup<V>(scratch.divisors + at, kGroupFloats<V>, d);
+          if (last) vector_group::LoadGroup<V>(scratch.weights + at, kGroupFloats<V>, s);
         }
       }
       if constexpr (Relative) {
@@ -328,14 +405,13 @@ static void BlendBlock(const BlendInput& in, ChannelPlan<V>* plan, int v0, int n
         vector_group::StoreGroup<V>(dest + at, floats - at, p);
       } else {
         vector_group::StoreGroup<V>(scratch.sums + at, kGroupFloats<V>, p);
-        if (!Relative && first && !sameSelection) {
+        if (!Relative && first) {
           vector_group::StoreGroup<V>(scratch.divisors + at, kGroupFloats<V>, d);
           vector_group::StoreGroup<V>(scratch.weights + at, kGroupFloats<V>, s);
         }
       }
     }
-    c0 = c1;
-  } while (c0 < in.channelCount);
+  });
 }
 
 // Copies lane's vertices of a block's results to out.

@@ -37,6 +37,8 @@ struct Avx2 {
   }
   // Whether every lane of a comparison is true.
   static bool AllSet(F mask) { return _mm256_movemask_ps(mask) == 0xff; }
+  // The lanes of a comparison as bits, lane i in bit i.
+  static unsigned Lanes(F mask) { return static_cast<unsigned>(_mm256_movemask_ps(mask)); }
   // All ones in lanes 0 .. n - 1.
   static F FirstLanes(int n) {
     const __m256i index = _mm256_load_si256(reinterpret_cast<const __m256i*>(kLaneIndex));

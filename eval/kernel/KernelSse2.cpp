@@ -34,6 +34,8 @@ struct Sse2 {
   }
   // Whether every lane of a comparison is true.
   static bool AllSet(F mask) { return _mm_movemask_ps(mask) == 0xf; }
+  // The lanes of a comparison as bits, lane i in bit i.
+  static unsigned Lanes(F mask) { return static_cast<unsigned>(_mm_movemask_ps(mask)); }
   // All ones in lanes 0 .. n - 1.
   static F FirstLanes(int n) {
     const __m128i index = _mm_load_si128(reinterpret_cast<const __m128i*>(kLaneIndex));

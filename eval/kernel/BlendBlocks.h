@@ -233,19 +233,13 @@ struct BlockScratch {
   alignas(32) float weights[3 * kBlockVertices];  // absolute: s
 };
 
-// The fewest passes of at most kChannelGroup channels, the channels spread evenly
-// over them (fewer shapes streaming side by side read faster): pass(c0, c1, first,
-// last) for channels c0 .. c1 - 1.
-template <class Pass>
-static void ForEachPass(int channelCount, Pass pass) {
+// The end of the pass that starts at channel c0: the fewest passes of at most
+// kChannelGroup channels, the channels spread evenly over them (fewer shapes
+// streaming side by side read faster).
+static inline int PassEnd(int c0, int channelCount) {
   const int passes = (channelCount + kChannelGroup - 1) / kChannelGroup;
   const int perPass = passes > 0 ? (channelCount + passes - 1) / passes : 0;
-  int c0 = 0;
-  do {
-    const int c1 = c0 + perPass < channelCount ? c0 + perPass : channelCount;
-    pass(c0, c1, c0 == 0, c1 == channelCount);
-    c0 = c1;
-  } while (c0 < channelCount);
+  return c0 + perPass < channelCount ? c0 + perPass : channelCount;
 }
 
 // Channels that hold the whole block, repeat their selection and have no offset
@@ -328,12 +322,15 @@ static void SharedSumsBlock(const BlendInput& in, ChannelPlan<V>* plan, int v0, 
     shared.fromInput = shared.fromInput || (V::Lanes(below) & ~V::Lanes(shared.keep[j])) != 0;
     shared.keepsInput = shared.keepsInput || V::Lanes(shared.keep[j]) != 0;
   }
-  ForEachPass(in.channelCount, [&](int c0, int c1, bool first, bool last) {
+  int c0 = 0;
+  do {
+    const int c1 = PassEnd(c0, in.channelCount);
     const bool plain = PlainChannels<V>(plan, c0, c1);
     const auto pass = shared.unit ? (plain ? SharedSumsPass<V, true, true> : SharedSumsPass<V, true, false>)
                                   : (plain ? SharedSumsPass<V, false, true> : SharedSumsPass<V, false, false>);
-    pass(plan, c0, c1, first, last, v0, base, floats, groups, shared, sums, dest);
-  });
+    pass(plan, c0, c1, c0 == 0, c1 == in.channelCount, v0, base, floats, groups, shared, sums, dest);
+    c0 = c1;
+  } while (c0 < in.channelCount);
 }
 
 // One block of nv vertices from v0: each channel group is one pass over the
@@ -357,7 +354,11 @@ static void BlendBlock(const BlendInput& in, ChannelPlan<V>* plan, int v0, int n
     SharedSumsBlock<V>(in, plan, v0, nv, scratch.sums, dest);
     return;
   }
-  ForEachPass(in.channelCount, [&](int c0, int c1, bool first, bool last) {
+  int c0 = 0;
+  do {
+    const int c1 = PassEnd(c0, in.channelCount);
+    const bool first = c0 == 0;
+    const bool last = c1 == in.channelCount;
     const bool plainGroup = PlainChannels<V>(plan, c0, c1);
     for (int g = 0; g < groups; ++g) {
       const int v = v0 + g * V::W;
@@ -411,7 +412,8 @@ static void BlendBlock(const BlendInput& in, ChannelPlan<V>* plan, int v0, int n
         }
       }
     }
-  });
+    c0 = c1;
+  } while (c0 < in.channelCount);
 }
 
 // Copies lane's vertices of a block's results to out.

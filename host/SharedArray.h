@@ -1,6 +1,7 @@
 // SharedArray: an array with the value semantics of std::vector whose copies share
 // one store until one of them is written. A mesh passes its faces and mapping up
-// the modifier stack unchanged, so most of its copies never write them.
+// the modifier stack unchanged, so most of its copies never write them. Copies
+// that share a store belong to one thread at a time, as the host's meshes do.
 #pragma once
 #include <cstddef>
 #include <memory>

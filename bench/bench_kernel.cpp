@@ -28,8 +28,10 @@ struct Scene {
     // Half set: every other vertex, so no run of vertices can be skipped whole.
     selection.assign((static_cast<std::size_t>(n) + 63) / 64, half ? 0x5555555555555555ull : ~0ull);
     for (int k = 0; k < c; ++k) {
-      channels.push_back({n, shapes[static_cast<std::size_t>(k)].data(), selection.data(), n,
-                          10.0f + 170.0f * static_cast<float>(k) / static_cast<float>(c)});
+      // Found once per shape, as the evaluation finds it once per cached shape.
+      const float* p = shapes[static_cast<std::size_t>(k)].data();
+      channels.push_back({n, p, selection.data(), n, 10.0f + 170.0f * static_cast<float>(k) / static_cast<float>(c),
+                          BlendPositionsBounded(p, n)});
     }
     out.assign(3 * static_cast<std::size_t>(n), 0.0f);
   }

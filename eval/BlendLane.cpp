@@ -27,6 +27,7 @@ BlendInput GatherBlendInput(MorphChannelMod& mod, BlendChannel* channels) {
     bc.selection = mod.vertexMask[c].GetSize() > 0 ? mod.vertexMask[c].Words() : nullptr;
     bc.selectionBits = mod.vertexMask[c].GetSize();
     bc.pct = mod.weight[c];
+    bc.bounded = shape ? shape->Bounded() : 0;
   }
   in.relative = mod.relative;
   in.align = mod.useOrigin;

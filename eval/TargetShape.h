@@ -16,4 +16,11 @@ class TargetShape {
   int count;
   std::unique_ptr<Point3[]> verts;  // count positions
   BitArray sel;
+
+  // Whether the positions are bounded for the blend kernel, found once on the first
+  // call: the shape is complete when it is handed to the evaluation.
+  int Bounded() const;
+
+ private:
+  mutable int bounded_ = -1;
 };

@@ -58,6 +58,9 @@ struct ChannelPlan {
   bool blockInShape;
   const typename V::F* blockWeights;
   const typename V::F* blockClamped;
+  // Its dividends T * w are zero or finite of at least 2^-80 in magnitude: bounded
+  // positions and a weight of 0 or from 2^-19 to 2^19.
+  bool boundedDividends;
 };
 
 template <class V>
@@ -73,6 +76,8 @@ static void MakePlan(const BlendInput& in, ChannelPlan<V>* plan) {
     const float w = ch.pct / 100.0f;
     p.weight.Reset(w);
     p.clamped.Reset(w <= 1.0f ? w : 1.0f);
+    const float size = w < 0.0f ? -w : w;
+    p.boundedDividends = ch.bounded && (size == 0.0f || (size >= 0x1p-19f && size <= 0x1p19f));
     const int k = in.alignVertex;
     p.hasOffset = in.align && k >= 0 && k < ch.count;
     if (p.hasOffset) {
@@ -261,12 +266,32 @@ template <class V>
 struct SharedSums {
   typename V::F sum[3], divisor[3];
   typename V::F keep[3];     // the lanes whose sum is 0
+  typename V::F reciprocal;  // 1 / divisor[0], where quotients may be corrected
+  bool corrected = false;    // quotients may be corrected: every lane's sum is 1 or more, or 0
   bool unit = true;          // every lane's divisor is 1
   bool fromInput = false;    // some lane's sum is below 1 and not 0
   bool keepsInput = false;   // some lane's sum is 0
 };
 
-template <class V, bool Unit, bool Plain>
+// The steps of plain channels with bounded dividends where every lane's sum is 1
+// or more or exactly 0: the first vector of each group by corrected quotients,
+// the other two divided, so the divider and the multipliers share the work. Where
+// the sum is 1 or more the running sums start at +0 and never become -0, so the
+// +0 that a corrected quotient gives for either zero adds the same bits as the
+// division's zero; a lane whose sum is 0 ends on its input vertex.
+template <class V>
+static void CorrectedSteps(const ChannelPlan<V>* plan, int c0, int c1, int v, const typename V::F* divisor,
+                           typename V::F reciprocal, typename V::F* p) {
+  using F = typename V::F;
+  for (int c = c0; c < c1; ++c) {
+    const float* t = plan[c].positions + 3 * v;
+    const F* w = plan[c].blockWeights;
+    p[0] = V::Add(p[0], V::CorrectedQuotient(V::Mul(V::Load(t), w[0]), divisor[0], reciprocal));
+    for (int j = 1; j < 3; ++j) p[j] = V::Add(p[j], V::Div(V::Mul(V::Load(t + j * V::W), w[j]), divisor[j]));
+  }
+}
+
+template <class V, bool Unit, bool Plain, bool Corrected = false>
 static void SharedSumsPass(ChannelPlan<V>* plan, int c0, int c1, bool first, bool last, int v0, const float* base,
                            int floats, int groups, const SharedSums<V>& shared, float* sums, float* dest) {
   using F = typename V::F;
@@ -283,11 +308,15 @@ static void SharedSumsPass(ChannelPlan<V>* plan, int c0, int c1, bool first, boo
     } else {
       for (int j = 0; j < 3; ++j) p[j] = V::Zero();
     }
-    for (int c = c0; c < c1; ++c) {
-      if constexpr (Plain) {
-        PlainAbsoluteStep<V>(plan[c], v, shared.divisor, Unit, p);
-      } else {
-        AbsoluteStep<V>(plan[c], v, shared.divisor, Unit, p);
+    if constexpr (Corrected) {
+      CorrectedSteps<V>(plan, c0, c1, v, shared.divisor, shared.reciprocal, p);
+    } else {
+      for (int c = c0; c < c1; ++c) {
+        if constexpr (Plain) {
+          PlainAbsoluteStep<V>(plan[c], v, shared.divisor, Unit, p);
+        } else {
+          AbsoluteStep<V>(plan[c], v, shared.divisor, Unit, p);
+        }
       }
     }
     if (!last) {
@@ -322,12 +351,21 @@ static void SharedSumsBlock(const BlendInput& in, ChannelPlan<V>* plan, int v0, 
     shared.fromInput = shared.fromInput || (V::Lanes(below) & ~V::Lanes(shared.keep[j])) != 0;
     shared.keepsInput = shared.keepsInput || V::Lanes(shared.keep[j]) != 0;
   }
+  if constexpr (V::kCorrectedQuotients) {
+    shared.corrected = !shared.unit && !shared.fromInput;
+    if (shared.corrected) shared.reciprocal = V::Invert(shared.divisor[0]);
+  }
   int c0 = 0;
   do {
     const int c1 = PassEnd(c0, in.channelCount);
     const bool plain = PlainChannels<V>(plan, c0, c1);
-    const auto pass = shared.unit ? (plain ? SharedSumsPass<V, true, true> : SharedSumsPass<V, true, false>)
-                                  : (plain ? SharedSumsPass<V, false, true> : SharedSumsPass<V, false, false>);
+    auto pass = shared.unit ? (plain ? SharedSumsPass<V, true, true> : SharedSumsPass<V, true, false>)
+                            : (plain ? SharedSumsPass<V, false, true> : SharedSumsPass<V, false, false>);
+    if constexpr (V::kCorrectedQuotients) {
+      bool bounded = shared.corrected && plain;
+      for (int c = c0; c < c1 && bounded; ++c) bounded = plan[c].boundedDividends;
+      if (bounded) pass = SharedSumsPass<V, false, true, true>;
+    }
     pass(plan, c0, c1, c0 == 0, c1 == in.channelCount, v0, base, floats, groups, shared, sums, dest);
     c0 = c1;
   } while (c0 < in.channelCount);

@@ -1,6 +1,7 @@
 // Checks a blend's input against the contract and runs it on the chosen path.
 #include "eval/kernel/BlendKernel.h"
 #include <climits>
+#include <cmath>
 #include "eval/kernel/KernelPaths.h"
 
 namespace {
@@ -38,6 +39,15 @@ int Run(const BlendInput& in, int lane, float* out, KernelIsa isa) {
 }
 
 }  // namespace
+
+int BlendPositionsBounded(const float* positions, int count) {
+  const float least = std::ldexp(1.0f, -60), most = std::ldexp(1.0f, 100);
+  for (long i = 0; i < 3L * count; ++i) {
+    const float a = std::fabs(positions[i]);
+    if (a != 0.0f && !(a >= least && a <= most)) return 0;
+  }
+  return 1;
+}
 
 int BlendVertices(const BlendInput& in, float* out, KernelIsa isa) { return Run(in, -1, out, isa); }
 

@@ -15,6 +15,8 @@ struct BlendChannel {
   int selectionBits;                // bits held by selection, >= 0; bits at or past it count as clear;
                                     // selection may be null when this is 0
   float pct;                        // weight in percent, any value (not clamped here)
+  int bounded;                      // nonzero only when BlendPositionsBounded holds for the
+                                    // positions: lets absolute blends form quotients faster
 };
 
 struct BlendInput {
@@ -27,6 +29,11 @@ struct BlendInput {
   int alignVertex;                  // k; a channel whose shape lacks vertex k gets no offset
   float origin[3];                  // O, the input position of vertex k
 };
+
+// Whether every coordinate of count positions (3 * count floats) is zero or finite
+// with a magnitude from 2^-60 to 2^100, as a blend channel's bounded asks: 1 or 0.
+// Worth knowing once per shape that serves several blends.
+int BlendPositionsBounded(const float* positions, int count);
 
 // Computes all N output vertices, the four lanes at once, into out (3 * N floats,
 // not overlapping any input). Every product, quotient and sum is rounded to float

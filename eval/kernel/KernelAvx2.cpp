@@ -1,5 +1,5 @@
-// The kernels on AVX2, eight vertices to a group. Built for AVX2 alone and
-// entered only when the processor has it; everything here has internal linkage,
+// The kernels on AVX2 with fused multiply-add, eight vertices to a group. Built
+// for those alone and entered only when the processor has them; everything here has internal linkage,
 // so no AVX2 code stands in for code the baseline paths share.
 #include <immintrin.h>
 #include "eval/kernel/BlendBlocks.h"
@@ -39,6 +39,18 @@ struct Avx2 {
   static bool AllSet(F mask) { return _mm256_movemask_ps(mask) == 0xff; }
   // The lanes of a comparison as bits, lane i in bit i.
   static unsigned Lanes(F mask) { return static_cast<unsigned>(_mm256_movemask_ps(mask)); }
+  // x / d for d >= 1 from y = 1 / d (correctly rounded): x * y corrected twice by
+  // its exact remainder, each correction rounded once. The first correction brings
+  // the quotient within an ulp, the second then gives the correctly rounded
+  // quotient, the division's bits, while no step underflows: for finite x of at
+  // least 2^-80 in magnitude. Either zero gives +0.
+  static constexpr bool kCorrectedQuotients = true;
+  static F Invert(F d) { return _mm256_div_ps(_mm256_set1_ps(1.0f), d); }
+  static F CorrectedQuotient(F x, F d, F y) {
+    const F q0 = _mm256_mul_ps(x, y);
+    const F q1 = _mm256_fmadd_ps(_mm256_fnmadd_ps(q0, d, x), y, q0);
+    return _mm256_fmadd_ps(_mm256_fnmadd_ps(q1, d, x), y, q1);
+  }
   // All ones in lanes 0 .. n - 1.
   static F FirstLanes(int n) {
     const __m256i index = _mm256_load_si256(reinterpret_cast<const __m256i*>(kLaneIndex));

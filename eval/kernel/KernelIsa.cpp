@@ -5,8 +5,9 @@ namespace {
 
 int ProcessorHasAvx2() {
   // The builtin also checks that the operating system saves the wide registers.
+  // The AVX2 path also uses fused multiply-add.
   __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2") ? 1 : 0;
+  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma") ? 1 : 0;
 }
 
 }  // namespace

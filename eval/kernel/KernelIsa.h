@@ -2,8 +2,8 @@
 // processor offers.
 #pragma once
 
-// Best picks AVX2 when the processor and the operating system support it, SSE2
-// otherwise. Sse2 and Avx2 name one path exactly, so callers can compare them.
+// Best picks AVX2 (with FMA) when the processor and the operating system support
+// it, SSE2 otherwise. Sse2 and Avx2 name one path exactly, so callers can compare them.
 enum class KernelIsa { Best, Sse2, Avx2 };
 
 // 1 when the path can run on this machine (Best and Sse2 always can), else 0.

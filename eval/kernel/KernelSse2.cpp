@@ -22,6 +22,8 @@ struct Sse2 {
   static F Sub(F a, F b) { return _mm_sub_ps(a, b); }
   static F Mul(F a, F b) { return _mm_mul_ps(a, b); }
   static F Div(F a, F b) { return _mm_div_ps(a, b); }
+  // Without fused multiply-add every quotient is a division.
+  static constexpr bool kCorrectedQuotients = false;
   static F And(F a, F b) { return _mm_and_ps(a, b); }
   static F Select(F mask, F a, F b) { return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b)); }
   static F CmpLt(F a, F b) { return _mm_cmplt_ps(a, b); }

@@ -107,6 +107,7 @@ struct BlendData {
       ch.selection = selections[c].empty() ? nullptr : selections[c].data();
       ch.selectionBits = selectionBits[c];
       ch.pct = pct[c];
+      ch.bounded = BlendPositionsBounded(ch.positions, ch.count);
       channels.push_back(ch);
     }
     input.vertexCount = VertexCount();

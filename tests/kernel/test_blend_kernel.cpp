@@ -2,9 +2,11 @@
 // table of meshes, the worked examples with their exact results, and the inputs
 // it mends or refuses.
 #include <gtest/gtest.h>
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 #include "KernelTestData.h"
@@ -386,6 +388,72 @@ TEST(BlendKernel, FloatsOfEveryMagnitudeGiveTheScalarBits) {
     }
   }
 }
+
+// Absolute blends whose weight sums are 1 or more may form quotients without the
+// divider. Channel 0 (at 100 %) carries numerators next to float midpoints times
+// the divisor, zeros of both signs and the bounds of bounded positions; the other
+// channels, at zero positions, set the divisor. Each path must give the division's
+// bits, and positions outside the bounds must too, by whatever route.
+struct DivisorCase {
+  const char* name;
+  std::vector<float> others;  // percents of the channels after channel 0
+  bool inBounds;              // channel 0's numerators within the bounded range
+};
+
+class BlendKernelQuotients : public testing::TestWithParam<DivisorCase> {};
+
+TEST_P(BlendKernelQuotients, GiveTheDivisionsBits) {
+  const DivisorCase& dc = GetParam();
+  std::mt19937 rng(91);
+  const int n = 4099;
+  float sum = 1.0f;
+  for (float pct : dc.others) {
+    const float w = pct / 100.0f;
+    sum = sum + (w <= 1.0f ? w : 1.0f);
+  }
+  const double d = sum >= 1.0f ? sum : 1.0f;
+  std::vector<float> numerators(3 * n);
+  // Out of bounds reaches the subnormals, where the remainders of corrected
+  // quotients would underflow.
+  std::uniform_int_distribution<int> binade(dc.inBounds ? -55 : -148, dc.inBounds ? 90 : 125);
+  std::uniform_int_distribution<std::uint32_t> mantissa(0, (1u << 23) - 1);
+  for (std::size_t i = 0; i < numerators.size(); ++i) {
+    // A midpoint between two floats of a random binade, times d, rounded.
+    const double m = std::ldexp(1.0 + (2.0 * mantissa(rng) + 1.0) * std::ldexp(1.0, -24), binade(rng));
+    float x = static_cast<float>(m * d);
+    if (rng() % 2) x = -x;
+    numerators[i] = x;
+  }
+  const float specials[] = {0.0f, -0.0f, 0x1p-60f, -0x1p-60f, 0x1p100f, -0x1p100f, 1.0f, -1.0f};
+  for (std::size_t i = 0; i < std::size(specials); ++i) numerators[7 * i + 1] = specials[i];
+  const float outside[] = {INFINITY, -INFINITY, NAN, 0x1p-149f, -0x1p-130f, 0x1p-90f, FLT_MAX};
+  for (std::size_t i = 0; i < std::size(outside) && !dc.inBounds; ++i) numerators[11 * i + 5] = outside[i];
+  BlendData data;
+  data.base = RandomPoints(rng, n);
+  data.relative = 0;
+  data.align = 0;
+  data.AddChannel(numerators, 100.0f);
+  for (float pct : dc.others) data.AddChannel(std::vector<float>(3 * n, 0.0f), pct);
+  const BlendInput& in = data.Bind();
+  EXPECT_EQ(in.channels[0].bounded, dc.inBounds ? 1 : 0);
+  const std::vector<float> want = Reference(in);
+  for (KernelIsa isa : PathsToCheck()) {
+    std::vector<float> got(want.size(), Sentinel());
+    ASSERT_EQ(1, BlendVertices(in, got.data(), isa));
+    ExpectSameBits(got, want, PathName(isa));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BlendKernel, BlendKernelQuotients,
+    testing::Values(DivisorCase{"SumOfOne", {0.0f}, true}, DivisorCase{"OneAndAHalf", {50.0f}, true},
+                    DivisorCase{"Three", {100.0f, 250.0f}, true},
+                    DivisorCase{"Seven", {100.0f, 100.0f, 100.0f, 100.0f, 100.0f, 100.0f}, true},
+                    DivisorCase{"JustAboveOne", {0.0001f}, true},
+                    DivisorCase{"ManyChannels", std::vector<float>(40, 37.3f), true},
+                    DivisorCase{"NearlyOneHundred", std::vector<float>(99, 99.99f), true},
+                    DivisorCase{"OutsideTheBounds", {60.0f, 13.0f}, false}),
+    [](const testing::TestParamInfo<DivisorCase>& c) { return std::string(c.param.name); });
 
 struct Refusal {
   const char* name;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <vector>
+#include "BenchPoints.h"
 #include "StreamingRead.h"
 #include "eval/kernel/BlendKernel.h"
 
@@ -23,8 +24,8 @@ struct Scene {
   std::vector<float> out;
 
   Scene(int vertices, int channelCount, bool halfSet) : n(vertices), c(channelCount), half(halfSet) {
-    base = Points(0);
-    for (int k = 0; k < c; ++k) shapes.push_back(Points(k + 1));
+    base = BenchPoints(n, 0);
+    for (int k = 0; k < c; ++k) shapes.push_back(BenchPoints(n, k + 1));
     // Half set: every other vertex, so no run of vertices can be skipped whole.
     selection.assign((static_cast<std::size_t>(n) + 63) / 64, half ? 0x5555555555555555ull : ~0ull);
     for (int k = 0; k < c; ++k) {
@@ -34,16 +35,6 @@ struct Scene {
                           BlendPositionsBounded(p, n)});
     }
     out.assign(3 * static_cast<std::size_t>(n), 0.0f);
-  }
-
-  std::vector<float> Points(int seed) const {
-    std::vector<float> p(3 * static_cast<std::size_t>(n));
-    std::uint32_t x = 2654435761u * static_cast<std::uint32_t>(seed + 1);
-    for (float& f : p) {
-      x = x * 1664525u + 1013904223u;
-      f = static_cast<float>(x >> 9) * (1.0f / 8388608.0f) * 20.0f - 10.0f;
-    }
-    return p;
   }
 
   BlendInput Input(int relative) const {

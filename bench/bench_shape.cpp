@@ -4,20 +4,11 @@
 #include <benchmark/benchmark.h>
 #include <cstdint>
 #include <vector>
+#include "BenchPoints.h"
 #include "StreamingRead.h"
 #include "eval/kernel/ProgressionKernel.h"
 
 namespace {
-
-std::vector<float> Points(int n, int seed) {
-  std::vector<float> p(3 * static_cast<std::size_t>(n));
-  std::uint32_t x = 2654435761u * static_cast<std::uint32_t>(seed + 1);
-  for (float& f : p) {
-    x = x * 1664525u + 1013904223u;
-    f = static_cast<float>(x >> 9) * (1.0f / 8388608.0f) * 20.0f - 10.0f;
-  }
-  return p;
-}
 
 // Arguments: vertices, segment (0: input to target 0, 1: target 0 to target 1,
 // both handles; 2: target 1 to the last), path (0 SSE2, 1 AVX2).
@@ -28,8 +19,8 @@ void BM_Progression(benchmark::State& state) {
     return;
   }
   const int n = static_cast<int>(state.range(0));
-  const std::vector<float> base = Points(n, 0);
-  const std::vector<float> targets[3] = {Points(n, 1), Points(n, 2), Points(n, 3)};
+  const std::vector<float> base = BenchPoints(n, 0);
+  const std::vector<float> targets[3] = {BenchPoints(n, 1), BenchPoints(n, 2), BenchPoints(n, 3)};
   std::vector<float> out(base.size());
   ProgressionInput in{};
   in.vertexCount = n;

@@ -96,7 +96,7 @@ class FilesTest : public ::testing::Test {
 
   // Gives channel c n targets, so the dialogs list it.
   void GiveTargets(int c, int n = 1) {
-    for (int t = 0; t < n; ++t) mod->ReplaceReference(TargetRef(c, t), paneltest::TargetMesh(static_cast<float>(t)), TRUE);
+    for (int t = 0; t < n; ++t) mod->ReplaceReference(TargetRef(c, t), TriangleTarget(static_cast<float>(t)), TRUE);
     mod->channelBlock[c]->SetValue(kChanTargetCount, 0, n);
   }
 

@@ -1,15 +1,14 @@
 // The scalar blend, written the way a reader checks it by hand.
 #include "ReferenceBlend.h"
+#include "ReferenceVec.h"
 
 namespace {
 
-struct Vec {
-  float x, y, z;
-};
+using reference::Add;
+using reference::Mul;
+using reference::Sub;
+using reference::Vec;
 
-Vec Add(Vec a, Vec b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-Vec Sub(Vec a, Vec b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-Vec Mul(Vec a, float f) { return {a.x * f, a.y * f, a.z * f}; }
 Vec Div(Vec a, float f) { return {a.x / f, a.y / f, a.z / f}; }
 Vec At(const float* p, int v) { return {p[3 * v], p[3 * v + 1], p[3 * v + 2]}; }
 

@@ -2,16 +2,14 @@
 // host spline's rounding order: Bezier weights (1 - t)^3, 3(1 - t)^2 t, 3(1 - t) t^2,
 // t^3 multiplied left to right, the four terms summed left to right.
 #include "ReferenceProgression.h"
+#include "ReferenceVec.h"
 
 namespace {
 
-struct Vec {
-  float x, y, z;
-};
-
-Vec Add(Vec a, Vec b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-Vec Sub(Vec a, Vec b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-Vec Mul(Vec a, float f) { return {a.x * f, a.y * f, a.z * f}; }
+using reference::Add;
+using reference::Mul;
+using reference::Sub;
+using reference::Vec;
 
 struct Knot {
   Vec point, in, out;

@@ -276,15 +276,19 @@ TEST_F(CreateKeys, PercentKeysAreLimitedUnlessOverrideLimitsIsOn) {
   }
 }
 
+// Each default key type and the controller class it gives.
+struct KeyTypeCase {
+  int keyType;
+  Class_ID cid;
+};
+const KeyTypeCase kKeyTypeCases[] = {{kKeyBezier, BEZIER_FLOAT_CLASS_ID},
+                                     {kKeyTCB, TCBINTERP_FLOAT_CLASS_ID},
+                                     {kKeyLinear, LININTERP_FLOAT_CLASS_ID}};
+
 // The new controller's class follows the default key type, and its keys start
 // neutral.
 TEST_F(CreateKeys, DefaultKeyTypesGiveTheirControllersWithNeutralKeys) {
-  struct Case {
-    int keyType;
-    Class_ID cid;
-  };
-  for (Case c : {Case{kKeyBezier, BEZIER_FLOAT_CLASS_ID}, Case{kKeyTCB, TCBINTERP_FLOAT_CLASS_ID},
-                 Case{kKeyLinear, LININTERP_FLOAT_CLASS_ID}}) {
+  for (const KeyTypeCase& c : kKeyTypeCases) {
     SCOPED_TRACE(c.keyType);
     mod = new MorphChannelMod();
     app.AddModifier(node, mod);
@@ -472,12 +476,7 @@ TEST_F(CreateKeys, KeyedValuesInterpolateWhenTheModifierIsEvaluated) {
   mod->ReplaceReference(TargetRef(0, 0), lifted, TRUE);
   mod->channelBlock[0]->SetValue(kChanTargetCount, 0, 1);
 
-  struct Case {
-    int keyType;
-    Class_ID cid;
-  };
-  for (Case c : {Case{kKeyBezier, BEZIER_FLOAT_CLASS_ID}, Case{kKeyTCB, TCBINTERP_FLOAT_CLASS_ID},
-                 Case{kKeyLinear, LININTERP_FLOAT_CLASS_ID}}) {
+  for (const KeyTypeCase& c : kKeyTypeCases) {
     SCOPED_TRACE(c.keyType);
     mod->channelBlock[0]->SetController(kChanPercent, nullptr);
     mod->channelBlock[0]->SetValue(kChanPercent, 0, 50.0f);

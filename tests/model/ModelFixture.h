@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/BlockReads.h"
+#include "common/TriangleTarget.h"
 #include "host/ClassDesc.h"
 #include "host/Control.h"
 #include "host/SceneIO.h"
@@ -174,17 +175,6 @@ inline float ControllerValue(Control* ctrl, TimeValue t) {
   return v;
 }
 
-// A small triangle-mesh target, moved by dx.
-inline TriObject* Target(float dx) {
-  TriObject* tri = CreateNewTriObject();
-  Mesh& m = tri->GetMesh();
-  m.setNumVerts(3);
-  for (int v = 0; v < 3; ++v) m.setVert(v, Point3(static_cast<float>(v) + dx, 1.0f, 0.0f));
-  m.setNumFaces(1);
-  m.faces[0].setVerts(0, 1, 2);
-  return tri;
-}
-
 // Gives every channel of m a block of the earlier stored layout (version 0).
 // Channel 3: three targets, Percent keyed, limits 10 and 90, material ids 1 + t,
 // the Set Keys mark on. Channel 1: no targets, Percent keyed. Channel 60: an old
@@ -205,7 +195,7 @@ inline void MakeOldBlocks(MorphChannelMod* m) {
   b3->SetValue(kChanKeySelected, 0, 1);
   for (int t = 0; t < kMaxTargets; ++t) b3->SetValue(kChanTargetMtlId + t, 0, 1 + t);
   b3->SetController(kChanPercent, KeyedController({{0, 0.0f}, {1600, 75.0f}, {4800, 30.0f}}), FALSE);
-  for (int t = 0; t < 3; ++t) m->ReplaceReference(TargetRef(3, t), Target(static_cast<float>(t)), TRUE);
+  for (int t = 0; t < 3; ++t) m->ReplaceReference(TargetRef(3, t), TriangleTarget(static_cast<float>(t)), TRUE);
   IParamBlock* b1 = m->channelBlock[1];
   b1->SetController(kChanPercent, KeyedController({{0, 10.0f}, {1600, 60.0f}}), FALSE);
   b1->SetValue(kChanMax, 0, 40.0f);

@@ -48,8 +48,8 @@ TEST_F(SceneFile, ModifierWithKeyedChannelsAndSharedTargetsSurvivesARoundTrip) {
   mod->SetMaxPercent(1, 150.0f);
   mod->SetSelectedOnly(1, 1);
   mod->SetKeySelected(4, 1);
-  TriObject* shared = Target(0.0f);
-  TriObject* own = Target(5.0f);
+  TriObject* shared = TriangleTarget(0.0f);
+  TriObject* own = TriangleTarget(5.0f);
   mod->ReplaceReference(TargetRef(0, 0), shared, TRUE);
   mod->ReplaceReference(TargetRef(1, 0), own, TRUE);
   mod->ReplaceReference(TargetRef(1, 1), shared, TRUE);
@@ -165,7 +165,7 @@ TEST_F(SceneFile, WrongKindsOfObjectsInTheReferencesAreRefused) {
          return CreateParameterBlock(desc, kNumChannelParams, kChannelBlockVersion);
        }},
       {"no main block", kMainBlockRef, [] { return static_cast<RefTargetHandle>(nullptr); }},
-      {"mesh as channel block", kFirstChannelRef + 4, [] { return static_cast<RefTargetHandle>(Target(0.0f)); }},
+      {"mesh as channel block", kFirstChannelRef + 4, [] { return static_cast<RefTargetHandle>(TriangleTarget(0.0f)); }},
       {"main block as channel block", kFirstChannelRef + 4,
        [] { return static_cast<RefTargetHandle>(CreateParameterBlock(const_cast<ParamBlockDesc*>(MainBlockDesc()), kNumMainParams)); }},
       {"block as target", TargetRef(2, 3),

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/BlockReads.h"
+#include "common/TriangleTarget.h"
 #include "app/HostApp.h"
 #include "app/Primitives.h"
 #include "host/AnimState.h"
@@ -33,17 +34,6 @@ inline HINSTANCE StartModule() {
   static char token = 0;
   DllMain(reinterpret_cast<HINSTANCE>(&token), 1, nullptr);
   return ModuleInstance();
-}
-
-// A small triangle mesh, a target of any channel.
-inline TriObject* TargetMesh(float dx) {
-  TriObject* tri = CreateNewTriObject();
-  Mesh& m = tri->GetMesh();
-  m.setNumVerts(3);
-  for (int v = 0; v < 3; ++v) m.setVert(v, Point3(static_cast<float>(v) + dx, 1.0f, 0.0f));
-  m.setNumFaces(1);
-  m.faces[0].setVerts(0, 1, 2);
-  return tri;
 }
 
 class PanelTest : public ::testing::Test {
@@ -115,7 +105,7 @@ class PanelTest : public ::testing::Test {
   // Gives channel c n targets named base + slot.
   void GiveTargets(int c, int n, const std::string& base) {
     for (int t = 0; t < n; ++t) {
-      mod->ReplaceReference(TargetRef(c, t), TargetMesh(static_cast<float>(t)), TRUE);
+      mod->ReplaceReference(TargetRef(c, t), TriangleTarget(static_cast<float>(t)), TRUE);
       mod->targetName[c][t] = (base + std::to_string(t)).c_str();
     }
     mod->channelBlock[c]->SetValue(kChanTargetCount, 0, n);

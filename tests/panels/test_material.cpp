@@ -38,7 +38,7 @@ class MorphMaterialButton : public PanelTest {
   void Targets(int c, std::initializer_list<int> ids) {
     int t = 0;
     for (int id : ids) {
-      mod->ReplaceReference(TargetRef(c, t), TargetMesh(static_cast<float>(t)), TRUE);
+      mod->ReplaceReference(TargetRef(c, t), TriangleTarget(static_cast<float>(t)), TRUE);
       mod->channelBlock[c]->SetValue(kChanTargetMtlId + t, 0, id);
       ++t;
     }

@@ -25,65 +25,55 @@ const char* const kParams = "Parameters";
 const char* const kChannel = "Channel Settings";
 const char* const kSaveDialog = "Save Blendcraft Animation Data";
 
-json Do(const char* action, json args = json::object()) {
-  args["do"] = action;
-  return args;
-}
-
-json Control(const char* action, const char* window, int control, json args = json::object()) {
-  args["window"] = window;
-  args["control"] = control;
-  return Do(action, std::move(args));
-}
-
 // Makes channel row current, names it and picks its targets in the views.
 void SetUpChannel(json& steps, int row, const char* name, const std::vector<const char*>& targets) {
-  steps.push_back(Control("click", kParams, RowButtonId(row)));
+  steps.push_back(JobControlStepOf("click", kParams, RowButtonId(row)));
   for (const char* target : targets) {
-    steps.push_back(Control("click", kChannel, IDC_PICK_TARGET));
-    steps.push_back(Do("pick-node", {{"node", target}}));
+    steps.push_back(JobControlStepOf("click", kChannel, IDC_PICK_TARGET));
+    steps.push_back(JobStepOf("pick-node", {{"node", target}}));
   }
-  steps.push_back(Control("type", kParams, RowNameId(row), {{"text", name}}));
+  steps.push_back(JobControlStepOf("type", kParams, RowNameId(row), {{"text", name}}));
 }
 
 void DragTo(json& steps, const char* window, int spinner, double value) {
-  steps.push_back(Control("drag-spinner", window, spinner, {{"value", value}}));
-  steps.push_back(Control("release-spinner", window, spinner));
+  steps.push_back(JobControlStepOf("drag-spinner", window, spinner, {{"value", value}}));
+  steps.push_back(JobControlStepOf("release-spinner", window, spinner));
 }
 
 json DemoJob(const std::vector<DemoMesh>& meshes) {
   json steps = json::array();
-  steps.push_back(Do("set-frame-rate", {{"fps", 30}}));
-  steps.push_back(Do("set-animation-range", {{"frames", "0-" + std::to_string(kLastFrame)}}));
-  for (const DemoMesh& m : meshes) steps.push_back(Do("import-mesh", {{"file", "meshes/" + m.name + ".obj"}, {"node", m.name}}));
+  steps.push_back(JobStepOf("set-frame-rate", {{"fps", 30}}));
+  steps.push_back(JobStepOf("set-animation-range", {{"frames", "0-" + std::to_string(kLastFrame)}}));
+  for (const DemoMesh& m : meshes)
+    steps.push_back(JobStepOf("import-mesh", {{"file", "meshes/" + m.name + ".obj"}, {"node", m.name}}));
   // The disc the restricted channel moves, selected on the base and on its target.
   json disc = DemoDiscVertices(kDiscX, kDiscY, kDiscRadius);
-  steps.push_back(Do("select-vertices", {{"node", "Base"}, {"vertices", disc}}));
-  steps.push_back(Do("select-vertices", {{"node", "Lift"}, {"vertices", disc}}));
-  steps.push_back(Do("add-modifier", {{"node", "Base"}}));
-  steps.push_back(Do("select", {{"node", "Base"}}));
+  steps.push_back(JobStepOf("select-vertices", {{"node", "Base"}, {"vertices", disc}}));
+  steps.push_back(JobStepOf("select-vertices", {{"node", "Lift"}, {"vertices", disc}}));
+  steps.push_back(JobStepOf("add-modifier", {{"node", "Base"}}));
+  steps.push_back(JobStepOf("select", {{"node", "Base"}}));
 
   // Channel 1 runs through three waves; channel 2 lifts the selected disc only.
   SetUpChannel(steps, 0, "Waves", {"Wave 1", "Wave 2", "Wave 3"});
   SetUpChannel(steps, 1, "Disc", {"Lift"});
-  steps.push_back(Control("check", kChannel, IDC_SELECTED_ONLY, {{"checked", true}}));
+  steps.push_back(JobControlStepOf("check", kChannel, IDC_SELECTED_ONLY, {{"checked", true}}));
 
   // Channel 3's target is a snapshot of the first two at work together.
-  steps.push_back(Control("click", kParams, RowButtonId(0)));
+  steps.push_back(JobControlStepOf("click", kParams, RowButtonId(0)));
   DragTo(steps, kChannel, IDC_PROGRESSION_SPIN, 150);
   DragTo(steps, kParams, RowPercentSpinId(0), 100);
   DragTo(steps, kParams, RowPercentSpinId(1), 100);
-  steps.push_back(Control("click", kParams, RowButtonId(2)));
-  steps.push_back(Control("click", kChannel, IDC_COMPOUND_TARGET));
-  steps.push_back(Control("type", kParams, RowNameId(2), {{"text", "Combined"}}));
+  steps.push_back(JobControlStepOf("click", kParams, RowButtonId(2)));
+  steps.push_back(JobControlStepOf("click", kChannel, IDC_COMPOUND_TARGET));
+  steps.push_back(JobControlStepOf("type", kParams, RowNameId(2), {{"text", "Combined"}}));
   DragTo(steps, kParams, RowPercentSpinId(0), 0);
   DragTo(steps, kParams, RowPercentSpinId(1), 0);
-  steps.push_back(Control("click", kParams, RowButtonId(0)));
+  steps.push_back(JobControlStepOf("click", kParams, RowButtonId(0)));
   DragTo(steps, kChannel, IDC_PROGRESSION_SPIN, 0);
 
   // Keys: the waves come in and run their course over the whole range, the disc
   // rises and falls, the combined shape swells at the end.
-  steps.push_back(Do("animate", {{"on", true}}));
+  steps.push_back(JobStepOf("animate", {{"on", true}}));
   struct Key {
     int frame;
     int row;  // -1 for the Progression of channel 1
@@ -92,23 +82,24 @@ json DemoJob(const std::vector<DemoMesh>& meshes) {
   const Key keys[] = {{10, 0, 100}, {kLastFrame, -1, 300}, {30, 1, 0},  {55, 1, 100},
                       {80, 1, 0},   {70, 2, 0},            {95, 2, 80}, {kLastFrame, 2, 40}};
   for (const Key& k : keys) {
-    steps.push_back(Do("set-time", {{"frame", k.frame}}));
+    steps.push_back(JobStepOf("set-time", {{"frame", k.frame}}));
     if (k.row < 0) DragTo(steps, kChannel, IDC_PROGRESSION_SPIN, k.value);
     else DragTo(steps, kParams, RowPercentSpinId(k.row), k.value);
   }
-  steps.push_back(Do("animate", {{"on", false}}));
-  steps.push_back(Do("set-time", {{"frame", 0}}));
+  steps.push_back(JobStepOf("animate", {{"on", false}}));
+  steps.push_back(JobStepOf("set-time", {{"frame", 0}}));
 
   // Results: the scene, the animation data of every channel with data (chosen in
   // the Save dialog) and every frame's mesh.
-  steps.push_back(Do("save-scene", {{"file", "demo.bcs"}}));
-  steps.push_back(Control("context-menu", kParams, IDC_SAVE));
-  steps.push_back(Control("check", kSaveDialog, IDC_SCOPE_ALL, {{"checked", true}}));
-  steps.push_back(Control("click", kSaveDialog, IDOK));
-  steps.push_back(Do("answer-file", {{"path", "demo.bc"}}));
-  steps.push_back(Control("command", kParams, IDC_SAVE));
-  steps.push_back(Do("render", {{"node", "Base"}, {"frames", "0-" + std::to_string(kLastFrame)}, {"out", "frames"}}));
-  steps.push_back(Do("dump-state", {{"file", "state.json"}, {"frame", 0}}));
+  steps.push_back(JobStepOf("save-scene", {{"file", "demo.bcs"}}));
+  steps.push_back(JobControlStepOf("context-menu", kParams, IDC_SAVE));
+  steps.push_back(JobControlStepOf("check", kSaveDialog, IDC_SCOPE_ALL, {{"checked", true}}));
+  steps.push_back(JobControlStepOf("click", kSaveDialog, IDOK));
+  steps.push_back(JobStepOf("answer-file", {{"path", "demo.bc"}}));
+  steps.push_back(JobControlStepOf("command", kParams, IDC_SAVE));
+  steps.push_back(
+      JobStepOf("render", {{"node", "Base"}, {"frames", "0-" + std::to_string(kLastFrame)}, {"out", "frames"}}));
+  steps.push_back(JobStepOf("dump-state", {{"file", "state.json"}, {"frame", 0}}));
   return {{"steps", steps}};
 }
 

@@ -2,8 +2,8 @@
 // another on a host program through the user agent.
 #pragma once
 #include <nlohmann/json.hpp>
-
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/HostApp.h"
@@ -14,6 +14,19 @@ struct JobResult {
   int stepsDone = 0;
   std::vector<std::string> written;  // files the job wrote, in order
 };
+
+// Steps built in code: one doing action with args, and one doing it to a control
+// (a dialog item number) of the window with that title.
+inline nlohmann::json JobStepOf(const char* action, nlohmann::json args = nlohmann::json::object()) {
+  args["do"] = action;
+  return args;
+}
+inline nlohmann::json JobControlStepOf(const char* action, const char* window, int control,
+                                       nlohmann::json args = nlohmann::json::object()) {
+  args["window"] = window;
+  args["control"] = control;
+  return JobStepOf(action, std::move(args));
+}
 
 // Runs job, named name in errors, with relative paths resolved against folder.
 // A job is an object with a "steps" list (or the list itself); it stops at the

@@ -16,28 +16,18 @@ using nlohmann::json;
 
 namespace {
 
-json Do(const char* action, json args = json::object()) {
-  args["do"] = action;
-  return args;
-}
-
-json On(const char* action, const char* window, int control, json args = json::object()) {
-  args["window"] = window;
-  args["control"] = control;
-  return Do(action, std::move(args));
-}
-
 json Sphere(const char* node, double radius) {
-  return Do("create-primitive", {{"type", "sphere"}, {"node", node}, {"params", {{"radius", radius}, {"segments", 12}}}});
+  return JobStepOf("create-primitive",
+                   {{"type", "sphere"}, {"node", node}, {"params", {{"radius", radius}, {"segments", 12}}}});
 }
 
 // A sphere carrying the modifier, selected so its panels are open.
 std::vector<json> ModifiedSphere(const char* node) {
-  return {Sphere(node, 25), Do("add-modifier", {{"node", node}}), Do("select", {{"node", node}})};
+  return {Sphere(node, 25), JobStepOf("add-modifier", {{"node", node}}), JobStepOf("select", {{"node", node}})};
 }
 
 std::vector<json> Pick(const char* target) {
-  return {On("click", "Channel Settings", IDC_PICK_TARGET), Do("pick-node", {{"node", target}})};
+  return {JobControlStepOf("click", "Channel Settings", IDC_PICK_TARGET), JobStepOf("pick-node", {{"node", target}})};
 }
 
 json Steps(std::initializer_list<std::vector<json>> groups) {
@@ -64,7 +54,7 @@ class Jobs : public WithModule {
   }
   JobResult Run(const json& job) { return RunJob(app, job, "job.json", dir.string(), true); }
   json Dump() {
-    JobResult r = Run(Steps({{Do("dump-state", {{"file", "state.json"}})}}));
+    JobResult r = Run(Steps({{JobStepOf("dump-state", {{"file", "state.json"}})}}));
     EXPECT_TRUE(r.ok) << r.error;
     return json::parse(FileText(dir / "state.json"));
   }
@@ -96,44 +86,71 @@ TEST_P(BadStep, StopsTheJobNamingTheStepAndItsNumber) {
 INSTANTIATE_TEST_SUITE_P(
     Vocabulary, BadStep,
     ::testing::Values(
-        BadStepCase{"unknown_action", Steps({{Sphere("A", 10), Do("fly")}}), 2, {"(fly)", "no such action"}},
+        BadStepCase{"unknown_action", Steps({{Sphere("A", 10), JobStepOf("fly")}}), 2, {"(fly)", "no such action"}},
         BadStepCase{"no_action", json{{"steps", {{{"node", "A"}}}}}, 1, {"\"do\""}},
         BadStepCase{"not_an_object", json{{"steps", {"select"}}}, 1, {"must be an object"}},
-        BadStepCase{"no_such_node", Steps({{Do("select", {{"node", "Ghost"}})}}), 1, {"(select)", "no node \"Ghost\""}},
-        BadStepCase{"no_such_control", Steps({ModifiedSphere("A"), {On("click", "Parameters", 4242)}}), 4,
+        BadStepCase{
+            "no_such_node", Steps({{JobStepOf("select", {{"node", "Ghost"}})}}), 1, {"(select)", "no node \"Ghost\""}},
+        BadStepCase{"no_such_control",
+                    Steps({ModifiedSphere("A"), {JobControlStepOf("click", "Parameters", 4242)}}),
+                    4,
                     {"(click)", "no control 4242 of \"Parameters\""}},
-        BadStepCase{"dialog_not_open", Steps({ModifiedSphere("A"), {On("click", "Load Blendcraft Animation Data", IDOK)}}), 4,
+        BadStepCase{"dialog_not_open",
+                    Steps({ModifiedSphere("A"), {JobControlStepOf("click", "Load Blendcraft Animation Data", IDOK)}}),
+                    4,
                     {"no window \"Load Blendcraft Animation Data\" is open"}},
-        BadStepCase{"panels_closed", Steps({ModifiedSphere("A"), {Do("deselect"), On("click", "Parameters", IDC_KEYS)}}), 5,
-                    {"no window \"Parameters\""}},
-        BadStepCase{"hidden_button", Steps({ModifiedSphere("A"), {On("click", "Parameters", IDC_SAVE)}}), 4,
+        BadStepCase{
+            "panels_closed",
+            Steps({ModifiedSphere("A"), {JobStepOf("deselect"), JobControlStepOf("click", "Parameters", IDC_KEYS)}}),
+            5,
+            {"no window \"Parameters\""}},
+        BadStepCase{"hidden_button",
+                    Steps({ModifiedSphere("A"), {JobControlStepOf("click", "Parameters", IDC_SAVE)}}),
+                    4,
                     {"cannot click control 1045 of \"Parameters\""}},
-        BadStepCase{"missing_argument", Steps({ModifiedSphere("A"), {On("type", "Parameters", RowNameId(0))}}), 4,
+        BadStepCase{"missing_argument",
+                    Steps({ModifiedSphere("A"), {JobControlStepOf("type", "Parameters", RowNameId(0))}}),
+                    4,
                     {"(type)", "needs \"text\""}},
-        BadStepCase{"mistyped_argument", Steps({{Do("set-time", {{"frame", "ten"}})}}), 1, {"\"frame\" must be a whole number"}},
-        BadStepCase{"pick_without_pick_mode", Steps({ModifiedSphere("A"), {Sphere("B", 30), Do("pick-node", {{"node", "B"}})}}), 5,
+        BadStepCase{"mistyped_argument",
+                    Steps({{JobStepOf("set-time", {{"frame", "ten"}})}}),
+                    1,
+                    {"\"frame\" must be a whole number"}},
+        BadStepCase{"pick_without_pick_mode",
+                    Steps({ModifiedSphere("A"), {Sphere("B", 30), JobStepOf("pick-node", {{"node", "B"}})}}),
+                    5,
                     {"(pick-node)", "no pick mode is active"}},
-        BadStepCase{"pick_of_other_vertex_count",
-                    Steps({ModifiedSphere("A"),
-                           {Do("create-primitive", {{"type", "sphere"}, {"node", "B"}, {"params", {{"segments", 16}}}})},
-                           Pick("B")}),
-                    6, {"(pick-node)", "does not accept node \"B\""}},
-        BadStepCase{"nothing_to_undo", Steps({{Do("undo")}}), 1, {"nothing to undo"}},
-        BadStepCase{"frame_rate", Steps({{Do("set-frame-rate", {{"fps", 7}})}}), 1, {"7 frames per second"}},
+        BadStepCase{
+            "pick_of_other_vertex_count",
+            Steps({ModifiedSphere("A"),
+                   {JobStepOf("create-primitive", {{"type", "sphere"}, {"node", "B"}, {"params", {{"segments", 16}}}})},
+                   Pick("B")}),
+            6,
+            {"(pick-node)", "does not accept node \"B\""}},
+        BadStepCase{"nothing_to_undo", Steps({{JobStepOf("undo")}}), 1, {"nothing to undo"}},
+        BadStepCase{"frame_rate", Steps({{JobStepOf("set-frame-rate", {{"fps", 7}})}}), 1, {"7 frames per second"}},
         BadStepCase{"vertex_out_of_range",
-                    Steps({{Do("import-mesh", {{"file", "m.obj"}, {"node", "M"}}),
-                            Do("select-vertices", {{"node", "M"}, {"vertices", {0, "2-4"}}})}}),
-                    2, {"vertex 4 is not one of the 4 vertices of \"M\""}},
-        BadStepCase{"vertices_of_a_primitive", Steps({{Sphere("A", 10), Do("select-vertices", {{"node", "A"}, {"vertices", {0}}})}}), 2,
+                    Steps({{JobStepOf("import-mesh", {{"file", "m.obj"}, {"node", "M"}}),
+                            JobStepOf("select-vertices", {{"node", "M"}, {"vertices", {0, "2-4"}}})}}),
+                    2,
+                    {"vertex 4 is not one of the 4 vertices of \"M\""}},
+        BadStepCase{"vertices_of_a_primitive",
+                    Steps({{Sphere("A", 10), JobStepOf("select-vertices", {{"node", "A"}, {"vertices", {0}}})}}),
+                    2,
                     {"holds no editable mesh"}},
         BadStepCase{"node_twice", Steps({{Sphere("A", 10), Sphere("A", 20)}}), 2, {"already in the scene"}},
-        BadStepCase{"missing_mesh", Steps({{Do("import-mesh", {{"file", "none.obj"}, {"node", "M"}})}}), 1, {"none.obj"}},
-        BadStepCase{"render_backwards", Steps({{Sphere("A", 10), Do("render", {{"node", "A"}, {"frames", "5-1"}, {"out", "o"}})}}), 2,
+        BadStepCase{"missing_mesh",
+                    Steps({{JobStepOf("import-mesh", {{"file", "none.obj"}, {"node", "M"}})}}),
+                    1,
+                    {"none.obj"}},
+        BadStepCase{"render_backwards",
+                    Steps({{Sphere("A", 10), JobStepOf("render", {{"node", "A"}, {"frames", "5-1"}, {"out", "o"}})}}),
+                    2,
                     {"\"5-1\""}}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(Jobs, OpeningADamagedSceneSaysWhyAndChangesNothing) {
-  JobResult made = Run(Steps({ModifiedSphere("A"), {Sphere("B", 30), Do("save-scene", {{"file", "a.bcs"}})}}));
+  JobResult made = Run(Steps({ModifiedSphere("A"), {Sphere("B", 30), JobStepOf("save-scene", {{"file", "a.bcs"}})}}));
   ASSERT_TRUE(made.ok) << made.error;
   std::string whole = FileText(dir / "a.bcs");
   std::string flipped = whole;
@@ -141,7 +158,7 @@ TEST_F(Jobs, OpeningADamagedSceneSaysWhyAndChangesNothing) {
   for (const auto& [name, content] : std::vector<std::pair<std::string, std::string>>{
            {"cut", whole.substr(0, whole.size() / 2)}, {"flipped", flipped}, {"empty", ""}}) {
     WriteText(dir / (name + ".bcs"), content);
-    JobResult r = Run(Steps({{Do("open-scene", {{"file", name + ".bcs"}})}}));
+    JobResult r = Run(Steps({{JobStepOf("open-scene", {{"file", name + ".bcs"}})}}));
     EXPECT_FALSE(r.ok) << name;
     EXPECT_NE(r.error.find("step 1 (open-scene)"), std::string::npos) << r.error;
     EXPECT_NE(r.error.find(name + ".bcs"), std::string::npos) << r.error;
@@ -149,7 +166,7 @@ TEST_F(Jobs, OpeningADamagedSceneSaysWhyAndChangesNothing) {
     EXPECT_EQ(app.GetScene().FindNode("A")->NumModifiers(), 1) << name;
     EXPECT_EQ(app.Panel().Rollups().size(), 3u) << name << ": the open panels stay";
   }
-  JobResult reopened = Run(Steps({{Do("open-scene", {{"file", "a.bcs"}})}}));
+  JobResult reopened = Run(Steps({{JobStepOf("open-scene", {{"file", "a.bcs"}})}}));
   EXPECT_TRUE(reopened.ok) << reopened.error;
   EXPECT_EQ(app.GetScene().NumNodes(), 2);
 }
@@ -157,7 +174,7 @@ TEST_F(Jobs, OpeningADamagedSceneSaysWhyAndChangesNothing) {
 TEST_F(Jobs, ARenderThatFailsLeavesWholeFramesAndNoPartOfTheFailedOne) {
   // A folder where frame 3's file would go makes its write fail.
   fs::create_directories(dir / "o" / "B_0003.obj" / "x");
-  JobResult r = Run(Steps({{Sphere("B", 10), Do("render", {{"node", "B"}, {"frames", "0-5"}, {"out", "o"}})}}));
+  JobResult r = Run(Steps({{Sphere("B", 10), JobStepOf("render", {{"node", "B"}, {"frames", "0-5"}, {"out", "o"}})}}));
   EXPECT_FALSE(r.ok);
   EXPECT_NE(r.error.find("step 2 (render)"), std::string::npos) << r.error;
   EXPECT_NE(r.error.find("B_0003.obj"), std::string::npos) << r.error;
@@ -192,9 +209,9 @@ TEST_F(Jobs, PickedTargetsNameTheChannelAndUndoRedoTakeThemBackAndForth) {
   EXPECT_EQ(targets[1]["node"], "Small");
   EXPECT_EQ(state["undo"]["next"], "Pick Target");
 
-  ASSERT_TRUE(Run(Steps({{Do("undo")}})).ok);
+  ASSERT_TRUE(Run(Steps({{JobStepOf("undo")}})).ok);
   EXPECT_EQ(ChannelBlock(Dump(), "A", 0)["params"][6]["value"], 1);
-  ASSERT_TRUE(Run(Steps({{Do("redo")}})).ok);
+  ASSERT_TRUE(Run(Steps({{JobStepOf("redo")}})).ok);
   EXPECT_EQ(ChannelBlock(Dump(), "A", 0)["params"][6]["value"], 2);
 }
 
@@ -204,16 +221,16 @@ TEST_F(Jobs, SelectedOnlyMovesJustTheSelectedVertices) {
   ASSERT_TRUE(WriteObjFile((dir / "base.obj").string(), meshes[0].mesh, error)) << error;
   ASSERT_TRUE(WriteObjFile((dir / "lift.obj").string(), meshes[4].mesh, error)) << error;
   std::vector<int> disc = DemoDiscVertices(0, 0, 10);
-  JobResult r = Run(Steps({{Do("import-mesh", {{"file", "base.obj"}, {"node", "Base"}}),
-                            Do("import-mesh", {{"file", "lift.obj"}, {"node", "Lift"}}),
-                            Do("select-vertices", {{"node", "Base"}, {"vertices", disc}}),
-                            Do("select-vertices", {{"node", "Lift"}, {"vertices", disc}}),
-                            Do("add-modifier", {{"node", "Base"}}), Do("select", {{"node", "Base"}})},
+  JobResult r = Run(Steps({{JobStepOf("import-mesh", {{"file", "base.obj"}, {"node", "Base"}}),
+                            JobStepOf("import-mesh", {{"file", "lift.obj"}, {"node", "Lift"}}),
+                            JobStepOf("select-vertices", {{"node", "Base"}, {"vertices", disc}}),
+                            JobStepOf("select-vertices", {{"node", "Lift"}, {"vertices", disc}}),
+                            JobStepOf("add-modifier", {{"node", "Base"}}), JobStepOf("select", {{"node", "Base"}})},
                            Pick("Lift"),
-                           {On("check", "Channel Settings", IDC_SELECTED_ONLY),
-                            On("drag-spinner", "Parameters", RowPercentSpinId(0), {{"value", 100}}),
-                            On("release-spinner", "Parameters", RowPercentSpinId(0)),
-                            Do("export-mesh", {{"node", "Base"}, {"file", "out.obj"}})}}));
+                           {JobControlStepOf("check", "Channel Settings", IDC_SELECTED_ONLY),
+                            JobControlStepOf("drag-spinner", "Parameters", RowPercentSpinId(0), {{"value", 100}}),
+                            JobControlStepOf("release-spinner", "Parameters", RowPercentSpinId(0)),
+                            JobStepOf("export-mesh", {{"node", "Base"}, {"file", "out.obj"}})}}));
   ASSERT_TRUE(r.ok) << r.error;
   Mesh out;
   ASSERT_TRUE(ReadObjFile((dir / "out.obj").string(), out, error)) << error;
@@ -233,13 +250,14 @@ TEST_F(Jobs, SelectedOnlyMovesJustTheSelectedVertices) {
 }
 
 TEST_F(Jobs, StateDumpShowsKeysWindowsAndMessageBoxes) {
-  JobResult r = Run(Steps({ModifiedSphere("A"),
-                           {Sphere("B", 40)},
-                           Pick("B"),
-                           {Do("animate", {{"on", true}}), Do("set-time", {{"frame", 20}}),
-                            On("drag-spinner", "Parameters", RowPercentSpinId(0), {{"value", 60}}),
-                            On("release-spinner", "Parameters", RowPercentSpinId(0)), Do("animate", {{"on", false}}),
-                            Do("dump-state", {{"file", "s.json"}, {"frame", 10}})}}));
+  JobResult r = Run(
+      Steps({ModifiedSphere("A"),
+             {Sphere("B", 40)},
+             Pick("B"),
+             {JobStepOf("animate", {{"on", true}}), JobStepOf("set-time", {{"frame", 20}}),
+              JobControlStepOf("drag-spinner", "Parameters", RowPercentSpinId(0), {{"value", 60}}),
+              JobControlStepOf("release-spinner", "Parameters", RowPercentSpinId(0)),
+              JobStepOf("animate", {{"on", false}}), JobStepOf("dump-state", {{"file", "s.json"}, {"frame", 10}})}}));
   ASSERT_TRUE(r.ok) << r.error;
   json state = json::parse(FileText(dir / "s.json"));
   EXPECT_EQ(state["frame"], 10);
@@ -271,21 +289,23 @@ TEST_F(Jobs, SavedAnimationDataLoadedIntoAnotherModifierRendersTheSameFrames) {
       {Sphere("Big", 40), Sphere("Small", 12)},
       Pick("Big"),
       Pick("Small"),
-      {Do("animate", {{"on", true}}), Do("set-time", {{"frame", 5}}),
-       On("drag-spinner", "Parameters", RowPercentSpinId(0), {{"value", 100}}),
-       On("release-spinner", "Parameters", RowPercentSpinId(0)), Do("set-time", {{"frame", 10}}),
-       On("drag-spinner", "Channel Settings", IDC_PROGRESSION_SPIN, {{"value", 200}}),
-       On("release-spinner", "Channel Settings", IDC_PROGRESSION_SPIN), Do("animate", {{"on", false}}),
-       Do("set-time", {{"frame", 0}}), Do("render", {{"node", "A"}, {"frames", "0-10"}, {"out", "first"}}),
-       Do("answer-file", {{"path", "a.bc"}}), On("command", "Parameters", IDC_SAVE)},
+      {JobStepOf("animate", {{"on", true}}), JobStepOf("set-time", {{"frame", 5}}),
+       JobControlStepOf("drag-spinner", "Parameters", RowPercentSpinId(0), {{"value", 100}}),
+       JobControlStepOf("release-spinner", "Parameters", RowPercentSpinId(0)), JobStepOf("set-time", {{"frame", 10}}),
+       JobControlStepOf("drag-spinner", "Channel Settings", IDC_PROGRESSION_SPIN, {{"value", 200}}),
+       JobControlStepOf("release-spinner", "Channel Settings", IDC_PROGRESSION_SPIN),
+       JobStepOf("animate", {{"on", false}}), JobStepOf("set-time", {{"frame", 0}}),
+       JobStepOf("render", {{"node", "A"}, {"frames", "0-10"}, {"out", "first"}}),
+       JobStepOf("answer-file", {{"path", "a.bc"}}), JobControlStepOf("command", "Parameters", IDC_SAVE)},
       // Another sphere and modifier with the same targets, its channel keyed from the file.
       ModifiedSphere("C"),
       Pick("Big"),
       Pick("Small"),
-      {Do("answer-file", {{"path", "a.bc"}}), On("command", "Parameters", IDC_LOAD),
-       On("click-row", load, IDC_CURRENT_LIST, {{"row", 0}}), On("click-row", load, IDC_INCOMING_LIST, {{"row", 0}}),
-       On("click", load, IDC_LINK_CHANNELS), On("click", load, IDOK),
-       Do("render", {{"node", "C"}, {"frames", "0-10"}, {"out", "second"}})},
+      {JobStepOf("answer-file", {{"path", "a.bc"}}), JobControlStepOf("command", "Parameters", IDC_LOAD),
+       JobControlStepOf("click-row", load, IDC_CURRENT_LIST, {{"row", 0}}),
+       JobControlStepOf("click-row", load, IDC_INCOMING_LIST, {{"row", 0}}),
+       JobControlStepOf("click", load, IDC_LINK_CHANNELS), JobControlStepOf("click", load, IDOK),
+       JobStepOf("render", {{"node", "C"}, {"frames", "0-10"}, {"out", "second"}})},
   }));
   ASSERT_TRUE(r.ok) << r.error;
   ASSERT_TRUE(fs::exists(dir / "a.bc"));

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/AppClasses.h"
-#include "app/LoadedRoots.h"
+#include "app/scene/AppClasses.h"
+#include "app/scene/LoadedRoots.h"
 #include "host/SceneChunks.h"
 #include "host/SceneIO.h"
 #include "plugin/MorphChannelClassDesc.h"

@@ -3,7 +3,7 @@
 #pragma once
 #include <string>
 #include <vector>
-#include "app/Primitives.h"
+#include "app/scene/Primitives.h"
 #include "host/Object.h"
 #include "plugin/HostInterface.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ModuleFixture.h"
-#include "app/Primitives.h"
+#include "app/scene/Primitives.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // templates, stacked in order, opened and closed, and removed.
 #include <gtest/gtest.h>
 
-#include "app/HostApp.h"
+#include "app/hostapp/HostApp.h"
 #include "host/win/Resource.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "AppTestObjects.h"
-#include "app/HostApp.h"
+#include "app/hostapp/HostApp.h"
 #include "host/AnimState.h"
 
 namespace fs = std::filesystem;

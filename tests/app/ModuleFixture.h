@@ -3,7 +3,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include "app/HostApp.h"
+#include "app/hostapp/HostApp.h"
 #include "host/AnimState.h"
 #include "host/Hold.h"
 

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/ModuleLoader.h"
+#include "app/module/ModuleLoader.h"
 #include "host/Object.h"
 
 namespace fs = std::filesystem;

@@ -2,9 +2,9 @@
 // holds blocks as references and keeps its name and references in scene files.
 #include <gtest/gtest.h>
 
-#include "app/HostApp.h"
-#include "app/MorphMaterial.h"
-#include "app/Primitives.h"
+#include "app/hostapp/HostApp.h"
+#include "app/scene/MorphMaterial.h"
+#include "app/scene/Primitives.h"
 #include "host/SceneIO.h"
 
 namespace {

@@ -2,8 +2,8 @@
 // mode's filter, a pick on a node and a right click in the view.
 #include <gtest/gtest.h>
 
-#include "app/HostApp.h"
-#include "app/Primitives.h"
+#include "app/hostapp/HostApp.h"
+#include "app/scene/Primitives.h"
 
 namespace {
 

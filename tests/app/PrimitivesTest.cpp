@@ -8,8 +8,8 @@
 #include <memory>
 #include <utility>
 
-#include "app/Primitives.h"
-#include "app/Scene.h"
+#include "app/scene/Primitives.h"
+#include "app/scene/Scene.h"
 
 namespace {
 

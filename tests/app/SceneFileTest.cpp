@@ -9,7 +9,7 @@
 #include <iterator>
 
 #include "ModuleFixture.h"
-#include "app/Primitives.h"
+#include "app/scene/Primitives.h"
 #include "host/SceneIO.h"
 
 namespace fs = std::filesystem;

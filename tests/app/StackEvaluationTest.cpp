@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "AppTestObjects.h"
-#include "app/Scene.h"
+#include "app/scene/Scene.h"
 
 namespace {
 

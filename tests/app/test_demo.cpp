@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ProgramRun.h"
-#include "app/ObjFile.h"
+#include "app/meshio/ObjFile.h"
 
 namespace fs = std::filesystem;
 

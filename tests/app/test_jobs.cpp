@@ -5,9 +5,9 @@
 
 #include "ModuleFixture.h"
 #include "ProgramRun.h"
-#include "app/DemoMeshes.h"
-#include "app/Job.h"
-#include "app/ObjFile.h"
+#include "app/cli/DemoMeshes.h"
+#include "app/jobs/Job.h"
+#include "app/meshio/ObjFile.h"
 #include "host/win/UserAgent.h"
 #include "resources/ResourceIds.h"
 

@@ -12,8 +12,8 @@
 
 #include <unistd.h>
 
-#include "app/WholeFile.h"
-#include "app/ObjFile.h"
+#include "app/io/WholeFile.h"
+#include "app/meshio/ObjFile.h"
 
 namespace fs = std::filesystem;
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "ProgramRun.h"
-#include "app/Progress.h"
+#include "app/render/Progress.h"
 
 namespace {
 

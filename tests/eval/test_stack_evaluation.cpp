@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "EvalFixture.h"
-#include "app/Primitives.h"
-#include "app/Scene.h"
+#include "app/scene/Primitives.h"
+#include "app/scene/Scene.h"
 #include "host/AnimState.h"
 
 namespace evaltest {

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "app/HostApp.h"
-#include "app/Primitives.h"
+#include "app/hostapp/HostApp.h"
+#include "app/scene/Primitives.h"
 #include "host/AnimState.h"
 #include "host/ClassDesc.h"
 #include "host/Control.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "KeysFixture.h"
-#include "app/Primitives.h"
+#include "app/scene/Primitives.h"
 #include "host/AnimState.h"
 #include "host/ClassDesc.h"
 #include "host/KeyedFloatControl.h"

@@ -78,6 +78,20 @@ std::vector<LayerRule> Rules() {
       // The host program knows the module through the host interface seam, and acts
       // on its panels by the control ids of its resources.
       {"app", {"host/", "app/", "plugin/HostInterface.h", "resources/ResourceIds.h"}, false},
+      // Inside the host program, each role uses only the roles below it.
+      {"app/io", {"host/", "app/io/"}, false},
+      {"app/meshio", {"host/", "app/io/", "app/meshio/"}, false},
+      {"app/module", {"host/", "app/module/"}, false},
+      {"app/scene", {"host/", "app/scene/"}, false},
+      {"app/ui", {"host/", "app/ui/", "plugin/HostInterface.h"}, false},
+      {"app/render", {"host/", "app/io/", "app/meshio/", "app/scene/", "app/render/"}, false},
+      {"app/hostapp",
+       {"host/", "app/io/", "app/module/", "app/scene/", "app/ui/", "app/hostapp/", "plugin/HostInterface.h"},
+       false},
+      {"app/jobs",
+       {"host/", "app/io/", "app/meshio/", "app/scene/", "app/render/", "app/hostapp/", "app/jobs/",
+        "plugin/HostInterface.h", "resources/ResourceIds.h"},
+       false},
   };
 }
 
@@ -95,7 +109,7 @@ TEST(Layers, IncludesPointDownOnly) {
       } else {
         std::vector<std::string> allowed = rule.allowedQuoted;
         if (std::string(rule.folder) != "eval/kernel" && std::string(rule.folder) != "host" &&
-            std::string(rule.folder) != "app")
+            std::string(rule.folder).rfind("app", 0) != 0)
           allowed.push_back("eval/kernel/");
         EXPECT_TRUE(StartsWithAny(inc.name, allowed))
             << inc.file << ":" << inc.line << " includes \"" << inc.name << "\"";

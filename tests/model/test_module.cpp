@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "app/ModuleLoader.h"
+#include "app/module/ModuleLoader.h"
 #include "host/Object.h"
 #include "ModelFixture.h"
 #include "plugin/ModuleInstance.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/HostApp.h"
+#include "app/hostapp/HostApp.h"
 #include "host/win/UserAgent.h"
 #include "host/win/WinUser.h"
 #include "ModelFixture.h"

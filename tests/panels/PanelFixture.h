@@ -10,8 +10,8 @@
 
 #include "common/BlockReads.h"
 #include "common/TriangleTarget.h"
-#include "app/HostApp.h"
-#include "app/Primitives.h"
+#include "app/hostapp/HostApp.h"
+#include "app/scene/Primitives.h"
 #include "host/AnimState.h"
 #include "host/win/UserAgent.h"
 #include "model/MorphChannelMod.h"

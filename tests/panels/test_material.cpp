@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "PanelFixture.h"
-#include "app/AppClasses.h"
-#include "app/MorphMaterial.h"
+#include "app/scene/AppClasses.h"
+#include "app/scene/MorphMaterial.h"
 #include "host/Hold.h"
 
 using namespace paneltest;

@@ -1,0 +1,107 @@
+// The command line through CLI11: parsing, loading the module, and running the
+// chosen command with its errors turned into one line and an exit status.
+#include "app/cli/Cli.h"
+
+#include <CLI/CLI.hpp>
+
+#include "app/cli/Commands.h"
+#include "app/jobs/Job.h"
+#include "app/jobs/JobStep.h"
+
+namespace {
+
+constexpr int kFailed = 1;
+constexpr int kUsage = 2;
+
+struct Options {
+  std::string module;
+  bool quiet = false;
+  bool version = false;
+  std::string demoOut = "out/demo";
+  std::string job;
+  std::string jobFolder;
+  std::string scene;
+  std::string frames;
+  std::string node;
+  std::string renderOut;
+  std::string infoFile;
+};
+
+int Fail(std::ostream& err, const std::string& message, int status) {
+  err << "blendcraft: " << message << "\n";
+  return status;
+}
+
+}  // namespace
+
+int RunBlendcraft(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+  Options o;
+  CLI::App cli{"blendcraft: a small 3D host that loads the Blendcraft morph modifier (blendc.dlm) as a plug-in,\n"
+               "builds and animates scenes through the module's own panels, and writes meshes per frame.",
+               "blendcraft"};
+  cli.footer("Exit status: 0 when done, 1 when the work failed, 2 for wrong usage.");
+  cli.add_option("--module", o.module,
+                 "The module file to load (default: the BLENDCRAFT_MODULE setting, else blendc.dlm next to the program)");
+  cli.add_flag("-q,--quiet", o.quiet, "No progress bar and no summary");
+  cli.add_flag("--version", o.version, "Show the program's and the module's version information");
+  // --module and --quiet may come after the command too; the commands made below
+  // take this from the program.
+  cli.fallthrough();
+  CLI::App* demo = cli.add_subcommand("demo", "Build, key and render the built-in demo scene into DIR");
+  demo->add_option("--out", o.demoOut, "The folder to write into")->capture_default_str();
+  CLI::App* run = cli.add_subcommand("run", "Run a job file: a JSON list of steps (see docs/jobs.md)");
+  run->add_option("job", o.job, "The job file")->required();
+  run->add_option("--dir", o.jobFolder, "The folder relative paths of the job resolve against (default: the job file's)");
+  CLI::App* render = cli.add_subcommand("render", "Evaluate a saved scene over frames and write one mesh file per frame");
+  render->add_option("scene", o.scene, "The scene file")->required();
+  render->add_option("--frames", o.frames, "The frames, A-B")->required();
+  render->add_option("--node", o.node, "The node to render (default: every node carrying a modifier)");
+  render->add_option("--out", o.renderOut, "The folder to write into")->required();
+  CLI::App* info = cli.add_subcommand("info", "Describe a scene file, an animation data file or a channel file");
+  info->add_option("file", o.infoFile, "The file")->required();
+  cli.require_subcommand(0, 1);
+
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    out << cli.help();
+    return 0;
+  } catch (const CLI::ParseError& e) {
+    return Fail(err, std::string(e.what()) + " (see blendcraft --help)", kUsage);
+  }
+  if (!o.version && cli.get_subcommands().empty()) return Fail(err, "a command is needed: demo, run, render or info (see blendcraft --help)", kUsage);
+  int first = 0, last = 0;
+  if (render->parsed()) {
+    try {
+      ParseFrameRange(o.frames, first, last);
+    } catch (const StepError& e) {
+      return Fail(err, std::string("--frames: ") + e.what(), kUsage);
+    }
+  }
+
+  HostApp app;
+  std::string error;
+  if (!app.LoadModule(o.module, error)) return Fail(err, error, kFailed);
+  if (o.version) {
+    out << "blendcraft " << BLENDCRAFT_VERSION << "\n" << ModuleVersionText(*app.Modules().front());
+    if (cli.get_subcommands().empty()) return 0;
+  }
+
+  bool ok = true;
+  if (demo->parsed()) {
+    ok = RunDemo(app, o.demoOut, o.quiet, out, error);
+  } else if (run->parsed()) {
+    JobResult result = RunJobFile(app, o.job, o.jobFolder, o.quiet);
+    ok = result.ok;
+    error = result.error;
+    if (ok && !o.quiet)
+      out << o.job << ": " << result.stepsDone << " steps done, " << result.written.size() << " files written\n";
+  } else if (render->parsed()) {
+    ok = RenderScene(app, o.scene, first, last, o.node, o.renderOut, o.quiet, out, error);
+  } else if (info->parsed()) {
+    std::string text;
+    ok = DescribeFile(app, o.infoFile, text, error);
+    if (ok) out << text;
+  }
+  return ok ? 0 : Fail(err, error, kFailed);
+}

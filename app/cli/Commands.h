@@ -1,0 +1,22 @@
+// The commands of the blendcraft program over a host with the module loaded.
+// Each answers false with error set when its work fails.
+#pragma once
+#include <ostream>
+#include <string>
+
+#include "app/hostapp/HostApp.h"
+
+// The module's version information, in words, a line each.
+std::string ModuleVersionText(const LoadedModule& module);
+
+// Builds the demo scene in folder, keys it, renders frames 0 to 100 and saves
+// the scene and animation data; prints a short summary on out.
+bool RunDemo(HostApp& app, const std::string& folder, bool quiet, std::ostream& out, std::string& error);
+
+// Opens the scene and writes frames first to last of the named node, or of
+// every node carrying a modifier when node is empty, into folder.
+bool RenderScene(HostApp& app, const std::string& scenePath, int first, int last, const std::string& node,
+                 const std::string& folder, bool quiet, std::ostream& out, std::string& error);
+
+// What a scene file, an animation data file or a channel file holds, in words.
+bool DescribeFile(HostApp& app, const std::string& path, std::string& text, std::string& error);

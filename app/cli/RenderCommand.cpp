@@ -1,0 +1,32 @@
+// The render command: a saved scene evaluated over a frame range.
+#include <filesystem>
+
+#include "app/cli/Commands.h"
+#include "app/render/Progress.h"
+#include "app/render/Render.h"
+
+bool RenderScene(HostApp& app, const std::string& scenePath, int first, int last, const std::string& node,
+                 const std::string& folder, bool quiet, std::ostream& out, std::string& error) {
+  if (!app.OpenScene(scenePath, error)) return false;
+  std::vector<SceneNode*> nodes;
+  if (!node.empty()) {
+    SceneNode* found = app.GetScene().FindNode(node);
+    if (!found) {
+      error = "--node " + node + ": no such node in " + scenePath;
+      return false;
+    }
+    nodes.push_back(found);
+  } else {
+    for (SceneNode* n : app.GetScene().Nodes())
+      if (n->NumModifiers() > 0) nodes.push_back(n);
+    if (nodes.empty()) {
+      error = scenePath + ": no node carries a modifier; name one with --node";
+      return false;
+    }
+  }
+  std::vector<std::string> written;
+  for (SceneNode* n : nodes)
+    if (!RenderFrames(n, first, last, folder, Progress::StreamFor(quiet), written, error)) return false;
+  if (!quiet) out << "rendered " << written.size() << " mesh files into " << folder << "\n";
+  return true;
+}

@@ -1,0 +1,83 @@
+// HostApp: modules, time and animation state, redraws, dialogs, object creation,
+// the material editor and the standard folders.
+#include "app/hostapp/HostApp.h"
+
+#include "app/scene/AppClasses.h"
+#include "host/AnimState.h"
+#include "host/Hold.h"
+
+HostApp::HostApp() : scene(new Scene()) { RegisterAppClasses(); }
+
+HostApp::~HostApp() {
+  HostStopPicking();
+  CloseCommandPanel(nullptr);
+  scene.reset();
+  materials.Clear();
+  // Undo records keep objects of this scene alive; the host's history ends with it.
+  theHold.Reset();
+}
+
+bool HostApp::LoadModule(const std::string& path, std::string& error) {
+  std::unique_ptr<LoadedModule> module;
+  if (!::LoadModule(FindModulePath(path), module, error)) return false;
+  modules.push_back(std::move(module));
+  return true;
+}
+
+void HostApp::SetTime(TimeValue t) {
+  scene->SetTime(t);
+  DrawViews(t);
+}
+
+bool HostApp::SetFrameRate(int framesPerSecond) {
+  if (framesPerSecond <= 0 || framesPerSecond > TIME_TICKSPERSEC || TIME_TICKSPERSEC % framesPerSecond != 0)
+    return false;
+  SetTicksPerFrame(TIME_TICKSPERSEC / framesPerSecond);
+  return true;
+}
+
+void HostApp::SetAnimate(bool on) {
+  if (on) AnimateOn();
+  else AnimateOff();
+}
+
+void HostApp::DrawViews(TimeValue t) {
+  // A module asking for a redraw while the views are being drawn gets the
+  // drawing already under way.
+  if (drawing) return;
+  drawing = true;
+  for (SceneNode* node : scene->Nodes()) node->EvalWorldState(t);
+  drawing = false;
+}
+
+HWND HostApp::HostMainWindow() { return panel.MainWindow(); }
+
+HWND HostApp::HostAddRollup(HINSTANCE hInst, int dialogID, DLGPROC proc, const char* title, LPARAM param,
+                            DWORD flags) {
+  return panel.AddRollup(hInst, dialogID, proc, title, param, flags);
+}
+
+void HostApp::HostDeleteRollup(HWND page) { panel.DeleteRollup(page); }
+
+void HostApp::HostRegisterDialog(HWND window) {
+  if (window) dialogs.insert(window);
+}
+
+void HostApp::HostUnregisterDialog(HWND window) { dialogs.erase(window); }
+
+TimeValue HostApp::HostCurrentTime() { return scene->GetTime(); }
+
+void HostApp::HostRedraw(TimeValue t, DWORD flag) {
+  redraws.push_back({t, flag});
+  if (drawOnRedraw) DrawViews(t);
+}
+
+void HostApp::HostRollupMouse(HWND, UINT, WPARAM, LPARAM) { ++rollupMouseMessages; }
+
+void HostApp::HostPanelActivated() { ++panelActivations; }
+
+void* HostApp::HostCreateObject(SClass_ID superID, Class_ID classID) { return CreateInstance(superID, classID); }
+
+void HostApp::HostPutMaterialToEditor(Mtl* material) { materials.PutMaterial(material); }
+
+const char* HostApp::HostDirectory(int which) { return directories.Get(which); }

@@ -1,0 +1,38 @@
+// Jobs: a JSON list of steps, each what a person at the host does, run one after
+// another on a host program through the user agent.
+#pragma once
+#include <nlohmann/json.hpp>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/hostapp/HostApp.h"
+
+struct JobResult {
+  bool ok = true;
+  std::string error;                 // "NAME: step N (action): why", or empty
+  int stepsDone = 0;
+  std::vector<std::string> written;  // files the job wrote, in order
+};
+
+// Steps built in code: one doing action with args, and one doing it to a control
+// (a dialog item number) of the window with that title.
+inline nlohmann::json JobStepOf(const char* action, nlohmann::json args = nlohmann::json::object()) {
+  args["do"] = action;
+  return args;
+}
+inline nlohmann::json JobControlStepOf(const char* action, const char* window, int control,
+                                       nlohmann::json args = nlohmann::json::object()) {
+  args["window"] = window;
+  args["control"] = control;
+  return JobStepOf(action, std::move(args));
+}
+
+// Runs job, named name in errors, with relative paths resolved against folder.
+// A job is an object with a "steps" list (or the list itself); it stops at the
+// first step that cannot be done.
+JobResult RunJob(HostApp& app, const nlohmann::json& job, const std::string& name, const std::string& folder,
+                 bool quiet);
+// Reads and runs a job file; paths resolve against folder, or the file's own
+// folder when folder is empty.
+JobResult RunJobFile(HostApp& app, const std::string& path, const std::string& folder, bool quiet);

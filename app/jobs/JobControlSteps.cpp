@@ -1,0 +1,201 @@
+// Job steps on windows and controls, all through the user agent: a rollup or
+// dialog is named by its title or caption, a control by its id or its text.
+#include <deque>
+
+#include "app/jobs/JobStepActions.h"
+#include "host/win/UserAgent.h"
+
+namespace {
+
+std::string Quote(const std::string& s) { return "\"" + s + "\""; }
+
+HWND WindowNamed(JobContext& c, const std::string& name) {
+  if (name == "main") return c.app.HostMainWindow();
+  for (const auto& rollup : c.app.Panel().Rollups())
+    if (rollup.title == name) return rollup.page;
+  for (HWND top : UserAgent::TopLevelWindows()) {
+    auto view = UserAgent::Snapshot(top);
+    if (view && view->text == name) return top;
+  }
+  throw StepError("no window " + Quote(name) + " is open");
+}
+
+HWND ControlByText(HWND window, const std::string& text) {
+  auto view = UserAgent::Snapshot(window);
+  if (!view) return nullptr;
+  std::deque<const UserAgent::WindowView*> queue;
+  for (const auto& child : view->children) queue.push_back(&child);
+  while (!queue.empty()) {
+    const UserAgent::WindowView* v = queue.front();
+    queue.pop_front();
+    if (v->text == text) return v->handle;
+    for (const auto& child : v->children) queue.push_back(&child);
+  }
+  return nullptr;
+}
+
+struct Target {
+  HWND control;
+  std::string label;  // for errors: control 1000 of "Channel Settings"
+};
+
+Target ControlOf(const Step& s, JobContext& c) {
+  std::string windowName = s.String("window");
+  HWND window = WindowNamed(c, windowName);
+  const auto& control = s.Raw("control");
+  HWND found = nullptr;
+  std::string label;
+  if (control.is_number_integer()) {
+    label = "control " + std::to_string(control.get<int>());
+    found = UserAgent::FindControl(window, control.get<int>());
+  } else if (control.is_string()) {
+    label = "control " + Quote(control.get<std::string>());
+    found = ControlByText(window, control.get<std::string>());
+  } else {
+    throw StepError("\"control\" must be a control id or a control's text");
+  }
+  label += " of " + Quote(windowName);
+  if (!found) throw StepError("there is no " + label);
+  return {found, label};
+}
+
+void Done(const UserAgent::Result& r, const std::string& what, const Target& t) {
+  if (!r) throw StepError("cannot " + what + " " + t.label + ": " + r.reason);
+}
+
+}  // namespace
+
+void ClickStep(const Step& s, JobContext& c) {
+  Target t = ControlOf(s, c);
+  Done(UserAgent::Click(t.control), "click", t);
+}
+
+void RightClickStep(const Step& s, JobContext& c) {
+  Target t = ControlOf(s, c);
+  Done(UserAgent::RightClick(t.control), "right-click", t);
+}
+
+void PressStep(const Step& s, JobContext& c) {
+  Target t = ControlOf(s, c);
+  Done(UserAgent::PressButton(t.control), "press", t);
+}
+
+void TypeStep(const Step& s, JobContext& c) {
+  Target t = ControlOf(s, c);
+  Done(UserAgent::TypeText(t.control, s.String("text")), "type into", t);
+}
+
+void FocusStep(const Step& s, JobContext& c) {
+  Target t = ControlOf(s, c);
+  Done(UserAgent::Focus(t.control), "focus", t);
+}
+
+void CheckStep(const Step& s, JobContext& c) {
+  Target t = ControlOf(s, c);
+  Done(UserAgent::SetChecked(t.control, s.Bool("checked", true)), "check", t);
+}
+
+void ClickRowStep(const Step& s, JobContext& c) {
+  Target t = ControlOf(s, c);
+  std::string how = s.String("how", "plain");
+  UserAgent::RowClick kind = UserAgent::RowClick::Plain;
+  if (how == "control") kind = UserAgent::RowClick::Control;
+  else if (how == "shift") kind = UserAgent::RowClick::Shift;
+  else if (how != "plain") throw StepError("\"how\" must be plain, control or shift");
+  Done(UserAgent::ClickRow(t.control, s.Int("row"), kind), "click a row of", t);
+}
+
+void SelectRowsStep(const Step& s, JobContext& c) {
+  Target t = ControlOf(s, c);
+  Done(UserAgent::SelectRows(t.control, s.Indices("rows")), "select rows of", t);
+}
+
+void DoubleClickStep(const Step& s, JobContext& c) {
+  Target t = ControlOf(s, c);
+  Done(UserAgent::DoubleClickRow(t.control, s.Int("row")), "double-click a row of", t);
+}
+
+void DragSpinnerStep(const Step& s, JobContext& c) {
+  Target t = ControlOf(s, c);
+  Done(UserAgent::DragSpinner(t.control, static_cast<float>(s.Number("value"))), "drag", t);
+}
+
+void ReleaseSpinnerStep(const Step& s, JobContext& c) {
+  Target t = ControlOf(s, c);
+  Done(UserAgent::ReleaseSpinner(t.control), "release", t);
+}
+
+void PickFlyOffStep(const Step& s, JobContext& c) {
+  Target t = ControlOf(s, c);
+  Done(UserAgent::PickFlyOff(t.control, s.Int("entry")), "pick a fly-off entry of", t);
+}
+
+void CloseWindowStep(const Step& s, JobContext& c) {
+  std::string name = s.String("window");
+  UserAgent::Result r = UserAgent::CloseWindow(WindowNamed(c, name));
+  if (!r) throw StepError("cannot close " + Quote(name) + ": " + r.reason);
+}
+
+namespace {
+
+void SetRollupOpen(const Step& s, JobContext& c, bool open) {
+  std::string name = s.String("window");
+  for (const auto& rollup : c.app.Panel().Rollups())
+    if (rollup.title == name) {
+      c.app.Panel().SetRollupOpen(rollup.page, open);
+      return;
+    }
+  throw StepError("no rollup " + Quote(name) + " in the command panel");
+}
+
+}  // namespace
+
+void OpenRollupStep(const Step& s, JobContext& c) { SetRollupOpen(s, c, true); }
+
+void CloseRollupStep(const Step& s, JobContext& c) { SetRollupOpen(s, c, false); }
+
+// A control's command as a script sends it, also for a control that is hidden
+// or disabled (the Parameters rollup's Save and Load buttons are both).
+void CommandStep(const Step& s, JobContext& c) {
+  Target t = ControlOf(s, c);
+  Done(UserAgent::InvokeCommand(t.control, s.Int("code", BN_CLICKED)), "send the command of", t);
+}
+
+void ContextMenuStep(const Step& s, JobContext& c) {
+  Target t = ControlOf(s, c);
+  Done(UserAgent::InvokeContextMenu(t.control), "open the context menu of", t);
+}
+
+void PickNodeStep(const Step& s, JobContext& c) {
+  SceneNode* node = NodeNamed(c, s.String("node"));
+  switch (c.app.PickNode(node)) {
+    case PickOutcome::kNoPickMode: throw StepError("no pick mode is active");
+    case PickOutcome::kNotHit: throw StepError("the pick mode does not accept node " + Quote(node->GetName()));
+    default: break;
+  }
+}
+
+void RightClickViewStep(const Step&, JobContext& c) {
+  if (!c.app.ActivePickMode()) throw StepError("no pick mode is active");
+  c.app.RightClickInView();
+}
+
+void AnswerFileStep(const Step& s, JobContext& c) { UserAgent::QueueFilePath(c.Path(s.String("path"))); }
+
+void CancelFileStep(const Step&, JobContext&) { UserAgent::QueueFileCancel(); }
+
+void AnswerMessageStep(const Step& s, JobContext&) {
+  const auto& answer = s.Raw("answer");
+  if (answer.is_number_integer()) {
+    UserAgent::QueueMessageBoxAnswer(answer.get<int>());
+    return;
+  }
+  static const std::pair<const char*, int> names[] = {{"ok", IDOK}, {"cancel", IDCANCEL}, {"yes", IDYES}, {"no", IDNO}};
+  if (answer.is_string())
+    for (const auto& [name, id] : names)
+      if (answer.get<std::string>() == name) {
+        UserAgent::QueueMessageBoxAnswer(id);
+        return;
+      }
+  throw StepError("\"answer\" must be ok, cancel, yes, no or a button id");
+}

@@ -1,0 +1,88 @@
+// The job runner: reads the job, checks its shape and runs its steps in order,
+// turning a step that cannot be done into one line naming the step.
+#include <filesystem>
+
+#include "app/io/WholeFile.h"
+#include "app/jobs/Job.h"
+#include "app/jobs/JobStep.h"
+
+namespace fs = std::filesystem;
+
+std::string JobContext::Path(const std::string& path) const {
+  fs::path p(path);
+  return p.is_absolute() || folder.empty() ? p.string() : (fs::path(folder) / p).string();
+}
+
+JobResult RunJob(HostApp& app, const nlohmann::json& job, const std::string& name, const std::string& folder,
+                 bool quiet) {
+  JobResult result;
+  auto fail = [&](const std::string& why) {
+    result.ok = false;
+    result.error = name + ": " + why;
+    return result;
+  };
+  const nlohmann::json* steps = &job;
+  if (job.is_object()) {
+    if (!job.contains("steps")) return fail("the job has no \"steps\" list");
+    steps = &job["steps"];
+  }
+  if (!steps->is_array()) return fail("\"steps\" must be a list of steps");
+  // Absolute, so that a path answered to a file dialog does not depend on the
+  // dialog's own folder.
+  std::error_code ec;
+  std::string base = folder.empty() ? folder : fs::absolute(folder, ec).string();
+  JobContext context{app, base, quiet, {}};
+  int number = 0;
+  for (const nlohmann::json& j : *steps) {
+    ++number;
+    std::string label = "step " + std::to_string(number);
+    if (!j.is_object()) return fail(label + ": a step must be an object with \"do\"");
+    Step step(j);
+    std::string action;
+    try {
+      action = step.Action();
+      label += " (" + action + ")";
+      StepAction run = FindStepAction(action);
+      if (!run) {
+        std::string known;
+        for (const std::string& n : StepActionNames()) known += (known.empty() ? "" : ", ") + n;
+        throw StepError("no such action; the actions are " + known);
+      }
+      run(step, context);
+    } catch (const StepError& e) {
+      result.written = context.written;
+      return fail(label + ": " + e.what());
+    } catch (const nlohmann::json::exception& e) {
+      result.written = context.written;
+      return fail(label + ": " + e.what());
+    }
+    ++result.stepsDone;
+  }
+  result.written = context.written;
+  return result;
+}
+
+JobResult RunJobFile(HostApp& app, const std::string& path, const std::string& folder, bool quiet) {
+  JobResult result;
+  std::string text, error;
+  if (!ReadFileWhole(path, text, error)) {
+    result.ok = false;
+    result.error = error;
+    return result;
+  }
+  nlohmann::json job = nlohmann::json::parse(text, nullptr, false);
+  if (job.is_discarded()) {
+    // Parse again for the library's description of where the text goes wrong.
+    std::string why = "not valid JSON";
+    try {
+      nlohmann::json again = nlohmann::json::parse(text);
+    } catch (const nlohmann::json::parse_error& e) {
+      why = e.what();
+    }
+    result.ok = false;
+    result.error = path + ": " + why;
+    return result;
+  }
+  std::string base = folder.empty() ? fs::absolute(path).parent_path().string() : folder;
+  return RunJob(app, job, path, base, quiet);
+}

@@ -1,0 +1,212 @@
+// Job steps on the scene: meshes and primitives as nodes, the modifier, the
+// selection, time and animate mode, vertex selections, undo, scene files,
+// rendering and the state dump.
+#include <algorithm>
+#include <filesystem>
+
+#include "app/io/WholeFile.h"
+#include "app/jobs/JobStepActions.h"
+#include "app/meshio/ObjFile.h"
+#include "app/scene/Primitives.h"
+#include "app/render/Progress.h"
+#include "app/render/Render.h"
+#include "app/jobs/StateDump.h"
+#include "host/AnimState.h"
+#include "host/Hold.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void Ensure(bool ok, const std::string& error) {
+  if (!ok) throw StepError(error);
+}
+
+void AddNode(JobContext& c, const std::string& name, Object* base) {
+  if (c.app.GetScene().FindNode(name)) {
+    base->DeleteThis();
+    throw StepError("a node named \"" + name + "\" is already in the scene");
+  }
+  c.app.GetScene().CreateNode(name, base);
+  c.app.DrawViews(c.app.HostCurrentTime());
+}
+
+Primitive* NewPrimitive(const std::string& type) {
+  if (type == "sphere") return new SphereObject();
+  if (type == "box") return new BoxObject();
+  if (type == "plane") return new PlaneObject();
+  if (type == "point") return new PointHelperObject();
+  throw StepError("no primitive \"" + type + "\"; there are sphere, box, plane and point");
+}
+
+// A file the job writes may go into a folder it has not made yet.
+std::string OutputPath(const Step& s, JobContext& c) {
+  std::string path = c.Path(s.String("file"));
+  std::error_code ec;
+  fs::path parent = fs::path(path).parent_path();
+  if (!parent.empty()) fs::create_directories(parent, ec);
+  return path;
+}
+
+TimeValue StepTime(const Step& s, JobContext& c) {
+  if (s.Has("ticks")) return s.Int("ticks");
+  if (s.Has("frame")) return s.Int("frame") * GetTicksPerFrame();
+  return c.app.HostCurrentTime();
+}
+
+}  // namespace
+
+SceneNode* NodeNamed(JobContext& c, const std::string& name) {
+  SceneNode* node = c.app.GetScene().FindNode(name);
+  if (!node) throw StepError("no node \"" + name + "\" in the scene");
+  return node;
+}
+
+void ImportMeshStep(const Step& s, JobContext& c) {
+  Mesh mesh;
+  std::string error;
+  Ensure(ReadObjFile(c.Path(s.String("file")), mesh, error), error);
+  TriObject* obj = CreateNewTriObject();
+  obj->GetMesh() = mesh;
+  AddNode(c, s.String("node"), obj);
+}
+
+void CreatePrimitiveStep(const Step& s, JobContext& c) {
+  Primitive* prim = NewPrimitive(s.String("type"));
+  if (s.Has("params")) {
+    const auto& params = s.Raw("params");
+    if (!params.is_object()) {
+      prim->DeleteThis();
+      throw StepError("\"params\" must map parameter names to numbers");
+    }
+    for (const auto& [name, value] : params.items()) {
+      int i = prim->FindParam(name.c_str());
+      if (i < 0 || !value.is_number()) {
+        prim->DeleteThis();
+        throw StepError(i < 0 ? "the primitive has no parameter \"" + name + "\""
+                              : "parameter \"" + name + "\" must be a number");
+      }
+      prim->SetParam(i, value.get<float>());
+    }
+  }
+  AddNode(c, s.String("node"), prim);
+}
+
+void AddModifierStep(const Step& s, JobContext& c) {
+  SceneNode* node = NodeNamed(c, s.String("node"));
+  std::string name = s.String("class", "Blendcraft");
+  ClassDesc* found = nullptr;
+  for (ClassDesc* cd : RegisteredClasses())
+    if (cd->SuperClassID() == OSM_CLASS_ID && cd->ClassName() && name == cd->ClassName()) found = cd;
+  if (!found) throw StepError("no modifier class \"" + name + "\" is loaded");
+  auto* made = static_cast<Animatable*>(c.app.HostCreateObject(OSM_CLASS_ID, found->ClassID()));
+  auto* mod = dynamic_cast<Modifier*>(made);
+  if (!mod) {
+    if (made) made->DeleteThis();
+    throw StepError("the class \"" + name + "\" made no modifier");
+  }
+  c.app.AddModifier(node, mod);
+  c.app.DrawViews(c.app.HostCurrentTime());
+}
+
+void DeleteNodeStep(const Step& s, JobContext& c) { c.app.DeleteNode(NodeNamed(c, s.String("node"))); }
+
+void SelectStep(const Step& s, JobContext& c) {
+  std::vector<SceneNode*> nodes;
+  if (s.Has("nodes")) {
+    const auto& list = s.Raw("nodes");
+    if (!list.is_array()) throw StepError("\"nodes\" must be a list of node names");
+    for (const auto& n : list) {
+      if (!n.is_string()) throw StepError("\"nodes\" must be a list of node names");
+      nodes.push_back(NodeNamed(c, n.get<std::string>()));
+    }
+  } else {
+    nodes.push_back(NodeNamed(c, s.String("node")));
+  }
+  c.app.SetSelection(nodes);
+}
+
+void DeselectStep(const Step&, JobContext& c) { c.app.ClearSelection(); }
+
+void SetTimeStep(const Step& s, JobContext& c) {
+  if (!s.Has("frame") && !s.Has("ticks")) throw StepError("needs \"frame\" or \"ticks\"");
+  c.app.SetTime(StepTime(s, c));
+}
+
+void SetFrameRateStep(const Step& s, JobContext& c) {
+  int fps = s.Int("fps");
+  if (!c.app.SetFrameRate(fps)) throw StepError(std::to_string(fps) + " frames per second does not divide a second into whole ticks");
+}
+
+void SetAnimationRangeStep(const Step& s, JobContext&) {
+  int first = 0, last = 0;
+  ParseFrameRange(s.String("frames"), first, last);
+  SetAnimRange(Interval(first * GetTicksPerFrame(), last * GetTicksPerFrame()));
+}
+
+void AnimateStep(const Step& s, JobContext& c) { c.app.SetAnimate(s.Bool("on")); }
+
+void SelectVerticesStep(const Step& s, JobContext& c) {
+  SceneNode* node = NodeNamed(c, s.String("node"));
+  auto* tri = dynamic_cast<TriObject*>(node->GetObjectRef());
+  if (!tri) throw StepError(std::string("node \"") + node->GetName() + "\" holds no editable mesh; import a mesh to select its vertices");
+  Mesh& mesh = tri->GetMesh();
+  std::vector<int> picked = s.Indices("vertices");
+  for (int v : picked)
+    if (v < 0 || v >= mesh.getNumVerts())
+      throw StepError("vertex " + std::to_string(v) + " is not one of the " + std::to_string(mesh.getNumVerts()) +
+                      " vertices of \"" + node->GetName() + "\"");
+  if (!s.Bool("add", false)) mesh.vertSel.ClearAll();
+  for (int v : picked) mesh.vertSel.Set(v);
+  tri->NotifyDependents(FOREVER, PART_ALL, REFMSG_CHANGE);
+  c.app.DrawViews(c.app.HostCurrentTime());
+}
+
+void UndoStep(const Step& s, JobContext& c) {
+  for (int i = s.Int("count", 1); i > 0; --i)
+    if (!theHold.Undo()) throw StepError("there is nothing to undo");
+  c.app.DrawViews(c.app.HostCurrentTime());
+}
+
+void RedoStep(const Step& s, JobContext& c) {
+  for (int i = s.Int("count", 1); i > 0; --i)
+    if (!theHold.Redo()) throw StepError("there is nothing to redo");
+  c.app.DrawViews(c.app.HostCurrentTime());
+}
+
+void SaveSceneStep(const Step& s, JobContext& c) {
+  std::string path = OutputPath(s, c), error;
+  Ensure(c.app.SaveScene(path, error), error);
+  c.written.push_back(path);
+}
+
+void OpenSceneStep(const Step& s, JobContext& c) {
+  std::string error;
+  Ensure(c.app.OpenScene(c.Path(s.String("file")), error), error);
+  c.app.DrawViews(c.app.HostCurrentTime());
+}
+
+void NewSceneStep(const Step&, JobContext& c) { c.app.NewScene(); }
+
+void RenderStep(const Step& s, JobContext& c) {
+  SceneNode* node = NodeNamed(c, s.String("node"));
+  int first = 0, last = 0;
+  ParseFrameRange(s.String("frames"), first, last);
+  std::string error;
+  Ensure(RenderFrames(node, first, last, c.Path(s.String("out")), Progress::StreamFor(c.quiet), c.written, error), error);
+}
+
+void ExportMeshStep(const Step& s, JobContext& c) {
+  SceneNode* node = NodeNamed(c, s.String("node"));
+  Mesh mesh;
+  std::string path = OutputPath(s, c), error;
+  Ensure(NodeMeshAt(node, StepTime(s, c), mesh, error), error);
+  Ensure(WriteObjFile(path, mesh, error), error);
+  c.written.push_back(path);
+}
+
+void DumpStateStep(const Step& s, JobContext& c) {
+  std::string path = OutputPath(s, c), error;
+  Ensure(WriteFileWhole(path, StateJson(c.app, StepTime(s, c)).dump(2) + "\n", error), error);
+  c.written.push_back(path);
+}

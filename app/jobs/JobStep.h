@@ -1,0 +1,56 @@
+// What a job step sees: its own arguments, read with clear errors, and the host
+// program it acts on.
+#pragma once
+#include <nlohmann/json.hpp>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/hostapp/HostApp.h"
+
+// A step that cannot be done; the runner adds the step's number and action.
+struct StepError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+struct JobContext {
+  HostApp& app;
+  std::string folder;  // relative paths of the job resolve here
+  bool quiet = false;  // no progress bars
+  std::vector<std::string> written;  // files the job wrote, in order
+  // path resolved against folder.
+  std::string Path(const std::string& path) const;
+};
+
+class Step {
+ public:
+  explicit Step(const nlohmann::json& j) : json(j) {}
+  std::string Action() const;
+  bool Has(const char* key) const { return json.contains(key); }
+  // Required arguments: a missing or mistyped one is a StepError.
+  std::string String(const char* key) const;
+  int Int(const char* key) const;
+  double Number(const char* key) const;
+  bool Bool(const char* key) const;
+  // Optional arguments.
+  std::string String(const char* key, const std::string& fallback) const;
+  int Int(const char* key, int fallback) const;
+  bool Bool(const char* key, bool fallback) const;
+  // A list of indices, each a whole number or a "first-last" range.
+  std::vector<int> Indices(const char* key) const;
+  const nlohmann::json& Raw(const char* key) const;
+
+ private:
+  const nlohmann::json& json;
+};
+
+// "A-B" or "A" as a frame range; throws StepError naming what for.
+void ParseFrameRange(const std::string& text, int& first, int& last);
+
+// Runs the step on the context; throws StepError when it cannot be done.
+using StepAction = void (*)(const Step&, JobContext&);
+// The action of that name, or null.
+StepAction FindStepAction(const std::string& name);
+// Every action name, in the order the vocabulary lists them.
+std::vector<std::string> StepActionNames();

@@ -1,0 +1,62 @@
+// Rendering frames of a node to OBJ files.
+#include "app/render/Render.h"
+
+#include <filesystem>
+
+#include "app/meshio/ObjFile.h"
+#include "app/render/Progress.h"
+#include "host/AnimState.h"
+#include "host/Object.h"
+
+namespace fs = std::filesystem;
+
+bool NodeMeshAt(SceneNode* node, TimeValue t, Mesh& mesh, std::string& error) {
+  ObjectState os = node->EvalWorldState(t);
+  if (!os.obj) {
+    error = std::string("node ") + node->GetName() + " has no object";
+    return false;
+  }
+  if (auto* tri = dynamic_cast<TriObject*>(os.obj)) {
+    mesh = tri->GetMesh();
+    return true;
+  }
+  if (!os.obj->CanConvertToType(triObjectClassID)) {
+    error = std::string("node ") + node->GetName() + " holds an object that is not a mesh";
+    return false;
+  }
+  Object* converted = os.obj->ConvertToType(t, triObjectClassID);
+  auto* tri = dynamic_cast<TriObject*>(converted);
+  if (tri) mesh = tri->GetMesh();
+  if (converted && converted != os.obj) converted->DeleteThis();
+  if (!tri) error = std::string("node ") + node->GetName() + " did not convert to a mesh";
+  return tri != nullptr;
+}
+
+std::string FrameFileName(const std::string& nodeName, int frame) {
+  char digits[16];
+  std::snprintf(digits, sizeof digits, "%04d", frame);
+  return nodeName + "_" + digits + ".obj";
+}
+
+bool RenderFrames(SceneNode* node, int first, int last, const std::string& folder, std::FILE* progressStream,
+                  std::vector<std::string>& written, std::string& error) {
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  if (ec || !fs::is_directory(folder, ec)) {
+    error = "cannot make the folder " + folder;
+    return false;
+  }
+  Progress progress(progressStream, std::string("render ") + node->GetName(), last - first + 1);
+  for (int frame = first; frame <= last; ++frame) {
+    Mesh mesh;
+    if (!NodeMeshAt(node, frame * GetTicksPerFrame(), mesh, error)) {
+      error = "frame " + std::to_string(frame) + ": " + error;
+      return false;
+    }
+    std::string path = (fs::path(folder) / FrameFileName(node->GetName(), frame)).string();
+    if (!WriteObjFile(path, mesh, error)) return false;
+    written.push_back(path);
+    progress.Update(frame - first + 1);
+  }
+  return true;
+}

@@ -1,0 +1,81 @@
+// SceneNode: its references, change messages and persistence; the evaluation of
+// its stack is in StackEvaluation.cpp.
+#include "app/scene/SceneNode.h"
+
+#include "app/scene/AppChunks.h"
+
+namespace {
+constexpr USHORT kNodeNameChunk = 0x0100;
+constexpr USHORT kNodeRefsChunk = 0x0110;
+}
+
+SceneNode::SceneNode() { refs.Append(); }
+
+SceneNode::~SceneNode() {
+  FreeCache();
+  DeleteAllRefsFromMe();
+}
+
+Object* SceneNode::GetObjectRef() { return dynamic_cast<Object*>(refs.Get(0)); }
+
+void SceneNode::SetObjectRef(Object* obj) { ReplaceReference(0, obj); }
+
+Modifier* SceneNode::GetModifier(int i) const {
+  return i >= 0 ? dynamic_cast<Modifier*>(refs.Get(i + 1)) : nullptr;
+}
+
+Modifier* SceneNode::TopModifier() const { return GetModifier(NumModifiers() - 1); }
+
+void SceneNode::AddModifier(Modifier* mod) {
+  if (!mod) return;
+  refs.Append();
+  MakeRefByID(FOREVER, refs.Size() - 1, mod);
+}
+
+void SceneNode::RemoveModifier(int i) {
+  if (i < 0 || i >= NumModifiers()) return;
+  // The result may hold objects the modifier made; it goes first.
+  FreeCache();
+  DeleteReference(i + 1);
+  refs.Erase(i + 1);
+  if (static_cast<std::size_t>(i) < contexts.size()) contexts.erase(contexts.begin() + i);
+}
+
+void SceneNode::SetReference(int i, RefTargetHandle rtarg) {
+  refs.Set(i, rtarg);
+  Invalidate();
+}
+
+void SceneNode::Invalidate() {
+  cache.valid = false;
+  if (evaluating) changedWhileEvaluating = true;
+}
+
+RefResult SceneNode::NotifyRefChanged(Interval, RefTargetHandle hTarget, PartID&, RefMessage message) {
+  switch (message) {
+    case REFMSG_CHANGE:
+      Invalidate();
+      break;
+    case REFMSG_TARGET_DELETED:
+      for (int i = 0; i < refs.Size(); ++i)
+        if (refs.Get(i) == hTarget) refs.Set(i, nullptr);
+      Invalidate();
+      break;
+    default:
+      break;
+  }
+  return REF_SUCCEED;
+}
+
+IOResult SceneNode::Save(ISave* isave) {
+  if (refs.SaveSize(isave, kNodeRefsChunk) != IO_OK) return IO_ERROR;
+  return WriteStringChunk(isave, kNodeNameChunk, name.c_str());
+}
+
+IOResult SceneNode::Load(ILoad* iload) {
+  return ReadChunks(iload, [&](USHORT id) {
+    if (id == kNodeRefsChunk) return refs.LoadSize(iload);
+    if (id == kNodeNameChunk) return ReadStringChunk(iload, name);
+    return IO_OK;
+  });
+}

@@ -85,7 +85,14 @@ std::string FindModulePath(const std::string& path) {
   if (!path.empty()) return path;
   if (const char* setting = std::getenv(kModulePathVariable); setting && *setting) return setting;
   std::string folder = RunningProgramFolder();
-  return folder.empty() ? std::string(kDefaultModuleName) : (fs::path(folder) / kDefaultModuleName).string();
+  if (folder.empty()) return kDefaultModuleName;
+  // In the build tree the module lies next to the program; in an installed tree,
+  // in the modules folder reached from the program's folder.
+  fs::path beside = fs::path(folder) / kDefaultModuleName;
+  fs::path installed = fs::path(folder) / BLENDCRAFT_MODULE_DIR_FROM_BIN / kDefaultModuleName;
+  std::error_code ec;
+  if (!fs::exists(beside, ec) && fs::exists(installed, ec)) return installed.lexically_normal().string();
+  return beside.string();
 }
 
 bool LoadModule(const std::string& path, std::unique_ptr<LoadedModule>& module, std::string& error) {

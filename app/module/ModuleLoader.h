@@ -53,7 +53,8 @@ class LoadedModule {
 };
 
 // The module file to load: path when given, else the file named by the
-// BLENDCRAFT_MODULE setting, else blendc.dlm next to the running program.
+// BLENDCRAFT_MODULE setting, else blendc.dlm next to the running program, else
+// blendc.dlm in the installed modules folder (lib/blendcraft/modules beside bin/).
 std::string FindModulePath(const std::string& path);
 
 // Loads the module at path: maps it, calls its entry point for process attach

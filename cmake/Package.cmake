@@ -1,0 +1,28 @@
+# The installed tree: the program, the host library, the module and the docs; and
+# a Debian package of it (cpack -G DEB in the build folder, or scripts/package).
+if(TARGET blendcraft)
+  set_target_properties(blendcraft PROPERTIES INSTALL_RPATH "$ORIGIN/${BLENDCRAFT_LIB_FROM_BIN}")
+  install(TARGETS blendcraft RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
+install(TARGETS blendcraft_host LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
+if(TARGET blendc)
+  set_target_properties(blendc PROPERTIES INSTALL_RPATH "$ORIGIN/${BLENDCRAFT_LIB_FROM_MODULE_DIR}")
+  install(TARGETS blendc LIBRARY DESTINATION ${BLENDCRAFT_MODULE_INSTALL_DIR})
+endif()
+install(FILES README.md DESTINATION ${BLENDCRAFT_DOC_INSTALL_DIR})
+install(DIRECTORY docs/ DESTINATION ${BLENDCRAFT_DOC_INSTALL_DIR})
+
+set(CPACK_PACKAGE_NAME blendcraft)
+set(CPACK_PACKAGE_VENDOR "Blendcraft")
+set(CPACK_PACKAGE_CONTACT "Blendcraft developers <blendcraft@localhost>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Multi-channel morph modifier with a small 3D host program")
+set(CPACK_PACKAGE_INSTALL_DIRECTORY blendcraft)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
+# The run-time dependencies come from the shared libraries the installed files
+# link (dpkg-shlibdeps), so they name only what the program needs to run.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_GENERATOR DEB)
+include(CPack)

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Builds the Debian package of the build, checks its contents and declared
+# run-time dependencies, unpacks it into a throwaway root and runs the demo there.
+set -euo pipefail
+build=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/out" >/dev/null
+deb=$(find "$work/out" -maxdepth 1 -name 'blendcraft_*.deb' -print -quit)
+[ -n "$deb" ] || { echo "cpack wrote no blendcraft package" >&2; exit 1; }
+
+contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
+for f in ./usr/bin/blendcraft ./usr/lib/blendcraft/modules/blendc.dlm ./usr/share/doc/blendcraft/README.md; do
+  grep -qxF "$f" <<<"$contents" || { echo "package lacks $f" >&2; exit 1; }
+done
+grep -qE '^\./usr/lib/(.*/)?libbchost\.so$' <<<"$contents" || { echo "package lacks the host library" >&2; exit 1; }
+
+depends=$(dpkg-deb -f "$deb" Depends)
+for needed in libc6 libstdc++6; do
+  grep -q "$needed" <<<"$depends" || { echo "package does not depend on $needed: $depends" >&2; exit 1; }
+done
+for tool in gtest gmock benchmark clang cmake -dev; do
+  if grep -q -- "$tool" <<<"$depends"; then echo "package depends on the build tool $tool: $depends" >&2; exit 1; fi
+done
+
+dpkg-deb -x "$deb" "$work/root"
+(cd "$work" && env -u BLENDCRAFT_MODULE BLENDCRAFT_HOME="$work/home" \
+  "$work/root/usr/bin/blendcraft" demo --out "$work/demo" --quiet) >/dev/null
+[ -s "$work/demo/demo.bcs" ] || { echo "the unpacked package's demo wrote no scene" >&2; exit 1; }
+echo "debian package: contents, dependencies ($depends) and the unpacked demo are right"

@@ -3,7 +3,7 @@
 #include "host/Hold.h"
 #include "model/BlockValues.h"
 #include "model/MorphChannelMod.h"
-#include "panels/PanelHost.h"
+#include "plugin/HostCalls.h"
 
 void MorphChannelMod::CreateCompoundTarget() {
   // Before any evaluation there is no result to capture.

@@ -8,7 +8,7 @@
 #include "host/win/CustomControls.h"
 #include "model/BlockValues.h"
 #include "model/MorphChannelMod.h"
-#include "panels/PanelHost.h"
+#include "plugin/HostCalls.h"
 #include "plugin/HostInterface.h"
 
 MorphTargetPickMode TargetPickMode;

@@ -13,8 +13,8 @@
 #include "files/TextReader.h"
 #include "host/AnimState.h"
 #include "model/MorphChannelMod.h"
-#include "panels/PanelHost.h"
-#include "panels/PanelState.h"
+#include "plugin/HostCalls.h"
+#include "plugin/PanelState.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "host/win/CommDlg.h"
 #include "host/win/FilterList.h"
 #include "host/win/WinUser.h"
-#include "panels/PanelState.h"
+#include "plugin/PanelState.h"
 #include "plugin/HostInterface.h"
 
 namespace {

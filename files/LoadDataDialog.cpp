@@ -6,15 +6,15 @@
 #include <cstdio>
 #include <string>
 
-#include "panels/ChannelList.h"
+#include "files/ChannelList.h"
 #include "files/FileMessages.h"
 #include "files/SaveDataDialog.h"
 #include "host/Hold.h"
 #include "host/win/CustomControls.h"
 #include "model/MorphChannelMod.h"
-#include "panels/ControlInterfaces.h"
-#include "panels/DialogModifier.h"
-#include "panels/PanelState.h"
+#include "plugin/ControlInterfaces.h"
+#include "plugin/DialogModifier.h"
+#include "plugin/PanelState.h"
 #include "plugin/ModuleInstance.h"
 #include "resources/ResourceIds.h"
 

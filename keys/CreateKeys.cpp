@@ -10,7 +10,7 @@
 #include "keys/KeyTypes.h"
 #include "model/BlockValues.h"
 #include "model/MorphChannelMod.h"
-#include "panels/PanelHost.h"
+#include "plugin/HostCalls.h"
 
 namespace {
 

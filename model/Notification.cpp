@@ -3,7 +3,7 @@
 // and the two host calls that changing operations end with.
 #include "host/ParamDim.h"
 #include "model/MorphChannelMod.h"
-#include "panels/PanelState.h"
+#include "plugin/PanelState.h"
 #include "plugin/HostInterface.h"
 
 namespace {

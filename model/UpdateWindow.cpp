@@ -5,7 +5,7 @@
 #include "host/win/CustomControls.h"
 #include "host/win/WinUser.h"
 #include "model/MorphChannelMod.h"
-#include "panels/PanelState.h"
+#include "plugin/PanelState.h"
 #include "plugin/HostInterface.h"
 #include "plugin/ModuleInstance.h"
 

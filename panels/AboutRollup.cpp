@@ -1,7 +1,7 @@
 // The About rollup: it only records its modifier and tells the host when the
 // panel is activated with the mouse.
-#include "panels/DialogModifier.h"
-#include "panels/PanelHost.h"
+#include "plugin/DialogModifier.h"
+#include "plugin/HostCalls.h"
 #include "panels/Rollups.h"
 
 INT_PTR AboutRollupProc(HWND window, UINT message, WPARAM, LPARAM lParam) {

@@ -4,7 +4,7 @@
 
 #include "host/win/CommCtrl.h"
 #include "host/win/WinGdi.h"
-#include "panels/PanelState.h"
+#include "plugin/PanelState.h"
 #include "plugin/ModuleInstance.h"
 #include "resources/MaskColours.h"
 #include "resources/ResourceIds.h"

@@ -3,7 +3,7 @@
 #include "host/Hold.h"
 #include "host/Mtl.h"
 #include "model/MorphChannelMod.h"
-#include "panels/PanelState.h"
+#include "plugin/PanelState.h"
 #include "plugin/HostInterface.h"
 
 namespace {

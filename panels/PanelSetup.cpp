@@ -2,8 +2,8 @@
 // with their registration, and the modeless dialogs closed on the way out.
 #include "model/MorphChannelMod.h"
 #include "panels/ImageLists.h"
-#include "panels/PanelHost.h"
-#include "panels/PanelState.h"
+#include "plugin/HostCalls.h"
+#include "plugin/PanelState.h"
 #include "panels/Rollups.h"
 #include "plugin/HostInterface.h"
 #include "plugin/ModuleInstance.h"

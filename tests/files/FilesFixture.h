@@ -23,7 +23,7 @@
 #include "host/win/UserAgent.h"
 #include "model/MorphChannelMod.h"
 #include "panels/PanelFixture.h"
-#include "panels/PanelState.h"
+#include "plugin/PanelState.h"
 #include "resources/ResourceIds.h"
 
 namespace filetest {

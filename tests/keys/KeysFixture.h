@@ -10,7 +10,7 @@
 #include "host/Hold.h"
 #include "keys/SetKeysDialog.h"
 #include "panels/PanelFixture.h"
-#include "panels/PanelState.h"
+#include "plugin/PanelState.h"
 
 namespace keystest {
 

@@ -64,15 +64,20 @@ struct LayerRule {
 const std::vector<std::string> kModuleFolders = {"host/",  "plugin/", "model/", "eval/",
                                                  "keys/",  "files/",  "panels/", "resources/"};
 
+const std::vector<std::string> kModuleFoldersBelowPanels = {"host/", "plugin/", "model/", "eval/",
+                                                            "keys/", "files/", "resources/"};
+
 std::vector<LayerRule> Rules() {
   return {
       {"host", {"host/"}, true},
       {"eval/kernel", {"eval/kernel/"}, true},
       {"plugin", kModuleFolders, true},
       {"model", kModuleFolders, true},
-      {"eval", kModuleFolders, true},
+      // Evaluation and the file functions reach the host through the seam in
+      // plugin/; the panels sit on top of them.
+      {"eval", kModuleFoldersBelowPanels, true},
       {"keys", kModuleFolders, true},
-      {"files", kModuleFolders, true},
+      {"files", kModuleFoldersBelowPanels, true},
       {"panels", kModuleFolders, true},
       {"resources", kModuleFolders, true},
       // The host program knows the module through the host interface seam, and acts

@@ -11,7 +11,7 @@
 #include "host/win/WinUser.h"
 #include "ModelFixture.h"
 #include "model/UpdateWindow.h"
-#include "panels/PanelState.h"
+#include "plugin/PanelState.h"
 #include "plugin/MorphChannelClassDesc.h"
 
 using namespace modeltest;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "PanelFixture.h"
-#include "panels/PanelState.h"
+#include "plugin/PanelState.h"
 
 using namespace paneltest;
 

@@ -11,7 +11,7 @@
 #include "host/win/CommCtrl.h"
 #include "host/win/CustomControls.h"
 #include "host/win/WinGdi.h"
-#include "panels/PanelState.h"
+#include "plugin/PanelState.h"
 #include "resources/MaskColours.h"
 
 using namespace paneltest;

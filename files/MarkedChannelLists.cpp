@@ -1,9 +1,9 @@
 // Marking channels with the two lists of the Save and Set Keys dialogs.
-#include "panels/MarkedChannelLists.h"
+#include "files/MarkedChannelLists.h"
 
 #include "host/win/WinUser.h"
 #include "model/MorphChannelMod.h"
-#include "panels/ChannelList.h"
+#include "files/ChannelList.h"
 #include "resources/ResourceIds.h"
 
 namespace {

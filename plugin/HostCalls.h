@@ -1,6 +1,7 @@
-// The host calls the panels make, through the interface of the open panel. Outside
-// BeginEditParams and EndEditParams there is no host to ask: the time is 0 and the
-// calls do nothing.
+// The module's calls on the host (current time, redraw, dialog registration, a
+// rollup's mouse messages), through the interface recorded when the panel opened.
+// Outside BeginEditParams and EndEditParams there is no host to ask: the time is 0
+// and the calls do nothing.
 #pragma once
 #include "host/Interval.h"
 #include "host/WinTypes.h"

@@ -1,7 +1,7 @@
 // Acquiring and releasing custom-control interfaces through the modifier's slots.
-#include "panels/ControlInterfaces.h"
+#include "plugin/ControlInterfaces.h"
 
-#include "panels/PanelState.h"
+#include "plugin/PanelState.h"
 
 namespace {
 

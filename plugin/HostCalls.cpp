@@ -1,8 +1,8 @@
-// The panels' host calls, made only while a host interface is recorded.
-#include "panels/PanelHost.h"
+// The module's host calls, made only while a host interface is recorded.
+#include "plugin/HostCalls.h"
 
-#include "panels/PanelState.h"
 #include "plugin/HostInterface.h"
+#include "plugin/PanelState.h"
 
 TimeValue PanelTime() { return hostInterface ? hostInterface->HostCurrentTime() : 0; }
 

@@ -1,5 +1,5 @@
 // Channel rows of the channel dialogs' list boxes.
-#include "panels/ChannelList.h"
+#include "files/ChannelList.h"
 
 #include "host/win/WinUser.h"
 #include "model/MorphChannelMod.h"

@@ -1,5 +1,5 @@
 // The module-wide panel state, one copy per loaded module.
-#include "panels/PanelState.h"
+#include "plugin/PanelState.h"
 
 IObjParam* hostInterface = nullptr;
 HWND hostMainWnd = nullptr;

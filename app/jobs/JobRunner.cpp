@@ -5,6 +5,7 @@
 #include "app/io/WholeFile.h"
 #include "app/jobs/Job.h"
 #include "app/jobs/JobStep.h"
+#include "app/jobs/NearestName.h"
 
 namespace fs = std::filesystem;
 
@@ -42,13 +43,15 @@ JobResult RunJob(HostApp& app, const nlohmann::json& job, const std::string& nam
     try {
       action = step.Action();
       label += " (" + action + ")";
-      StepAction run = FindStepAction(action);
-      if (!run) {
+      const StepActionEntry* entry = FindStepAction(action);
+      if (!entry) {
+        std::vector<std::string> names = StepActionNames();
         std::string known;
-        for (const std::string& n : StepActionNames()) known += (known.empty() ? "" : ", ") + n;
-        throw StepError("no such action; the actions are " + known);
+        for (const std::string& n : names) known += (known.empty() ? "" : ", ") + n;
+        throw StepError("no such action; did you mean \"" + NearestName(action, names) + "\"? The actions are " + known);
       }
-      run(step, context);
+      step.Accept(entry->arguments);
+      entry->run(step, context);
     } catch (const StepError& e) {
       result.written = context.written;
       return fail(label + ": " + e.what());

@@ -1,9 +1,12 @@
 // Reading a step's arguments with errors that name the argument.
 #include "app/jobs/JobStep.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
+
+#include "app/jobs/NearestName.h"
 
 namespace {
 
@@ -33,8 +36,26 @@ std::string Step::Action() const {
   return json["do"].get<std::string>();
 }
 
+void Step::Accept(const StepArguments& arguments) {
+  for (const auto& [key, value] : json.items()) {
+    if (key == "do" || std::find(arguments.begin(), arguments.end(), key) != arguments.end()) continue;
+    std::string unknown = "unknown argument " + Quoted(key.c_str());
+    if (arguments.empty()) throw StepError(unknown + "; the action takes none");
+    throw StepError(unknown + "; did you mean " + Quoted(NearestName(key, arguments).c_str()) + "?");
+  }
+  accepted = &arguments;
+}
+
+bool Step::Has(const char* key) const {
+  // A step reading what its entry does not list is a fault of the vocabulary,
+  // shown the first time the step runs.
+  if (accepted && std::find(accepted->begin(), accepted->end(), key) == accepted->end())
+    throw StepError("the action reads " + Quoted(key) + ", which its vocabulary entry does not list");
+  return json.contains(key);
+}
+
 const nlohmann::json& Step::Raw(const char* key) const {
-  if (!json.contains(key)) throw StepError("needs " + Quoted(key));
+  if (!Has(key)) throw StepError("needs " + Quoted(key));
   return json[key];
 }
 

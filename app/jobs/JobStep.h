@@ -23,11 +23,17 @@ struct JobContext {
   std::string Path(const std::string& path) const;
 };
 
+// The arguments an action takes, besides "do".
+using StepArguments = std::vector<std::string>;
+
 class Step {
  public:
   explicit Step(const nlohmann::json& j) : json(j) {}
   std::string Action() const;
-  bool Has(const char* key) const { return json.contains(key); }
+  // Refuses a member that is not one of arguments, naming the nearest that is;
+  // from then on, reading an argument not among them is a StepError too.
+  void Accept(const StepArguments& arguments);
+  bool Has(const char* key) const;
   // Required arguments: a missing or mistyped one is a StepError.
   std::string String(const char* key) const;
   int Int(const char* key) const;
@@ -43,6 +49,7 @@ class Step {
 
  private:
   const nlohmann::json& json;
+  const StepArguments* accepted = nullptr;
 };
 
 // "A-B" or "A" as a frame range; throws StepError naming what for.
@@ -50,7 +57,14 @@ void ParseFrameRange(const std::string& text, int& first, int& last);
 
 // Runs the step on the context; throws StepError when it cannot be done.
 using StepAction = void (*)(const Step&, JobContext&);
-// The action of that name, or null.
-StepAction FindStepAction(const std::string& name);
+// An entry of the vocabulary: the action's name, the arguments it takes and the
+// step that does it.
+struct StepActionEntry {
+  const char* name;
+  StepAction run;
+  StepArguments arguments;
+};
+// The entry of that name, or null.
+const StepActionEntry* FindStepAction(const std::string& name);
 // Every action name, in the order the vocabulary lists them.
 std::vector<std::string> StepActionNames();

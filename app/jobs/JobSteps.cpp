@@ -1,67 +1,72 @@
-// The job vocabulary: each action name and the step that does it.
-#include <utility>
-
+// The job vocabulary: each action's name, the arguments it takes and the step
+// that does it.
 #include "app/jobs/JobStepActions.h"
 
 namespace {
 
-const std::vector<std::pair<const char*, StepAction>>& Vocabulary() {
-  static const std::vector<std::pair<const char*, StepAction>> actions = {
-      {"import-mesh", ImportMeshStep},
-      {"create-primitive", CreatePrimitiveStep},
-      {"add-modifier", AddModifierStep},
-      {"delete-node", DeleteNodeStep},
-      {"select", SelectStep},
-      {"deselect", DeselectStep},
-      {"set-time", SetTimeStep},
-      {"set-frame-rate", SetFrameRateStep},
-      {"set-animation-range", SetAnimationRangeStep},
-      {"animate", AnimateStep},
-      {"select-vertices", SelectVerticesStep},
-      {"click", ClickStep},
-      {"right-click", RightClickStep},
-      {"press", PressStep},
-      {"type", TypeStep},
-      {"focus", FocusStep},
-      {"check", CheckStep},
-      {"click-row", ClickRowStep},
-      {"select-rows", SelectRowsStep},
-      {"double-click", DoubleClickStep},
-      {"drag-spinner", DragSpinnerStep},
-      {"release-spinner", ReleaseSpinnerStep},
-      {"pick-fly-off", PickFlyOffStep},
-      {"close-window", CloseWindowStep},
-      {"open-rollup", OpenRollupStep},
-      {"close-rollup", CloseRollupStep},
-      {"command", CommandStep},
-      {"context-menu", ContextMenuStep},
-      {"pick-node", PickNodeStep},
-      {"right-click-view", RightClickViewStep},
-      {"answer-file", AnswerFileStep},
-      {"cancel-file", CancelFileStep},
-      {"answer-message", AnswerMessageStep},
-      {"undo", UndoStep},
-      {"redo", RedoStep},
-      {"save-scene", SaveSceneStep},
-      {"open-scene", OpenSceneStep},
-      {"new-scene", NewSceneStep},
-      {"render", RenderStep},
-      {"export-mesh", ExportMeshStep},
-      {"dump-state", DumpStateStep},
+// A step on a control of a window takes the two that name it.
+StepArguments OnControl(StepArguments more = {}) {
+  more.insert(more.begin(), {"window", "control"});
+  return more;
+}
+
+const std::vector<StepActionEntry>& Vocabulary() {
+  static const std::vector<StepActionEntry> actions = {
+      {"import-mesh", ImportMeshStep, {"file", "node"}},
+      {"create-primitive", CreatePrimitiveStep, {"type", "node", "params"}},
+      {"add-modifier", AddModifierStep, {"node", "class"}},
+      {"delete-node", DeleteNodeStep, {"node"}},
+      {"select", SelectStep, {"node", "nodes"}},
+      {"deselect", DeselectStep, {}},
+      {"set-time", SetTimeStep, {"frame", "ticks"}},
+      {"set-frame-rate", SetFrameRateStep, {"fps"}},
+      {"set-animation-range", SetAnimationRangeStep, {"frames"}},
+      {"animate", AnimateStep, {"on"}},
+      {"select-vertices", SelectVerticesStep, {"node", "vertices", "add"}},
+      {"click", ClickStep, OnControl()},
+      {"right-click", RightClickStep, OnControl()},
+      {"press", PressStep, OnControl()},
+      {"type", TypeStep, OnControl({"text"})},
+      {"focus", FocusStep, OnControl()},
+      {"check", CheckStep, OnControl({"checked"})},
+      {"click-row", ClickRowStep, OnControl({"row", "how"})},
+      {"select-rows", SelectRowsStep, OnControl({"rows"})},
+      {"double-click", DoubleClickStep, OnControl({"row"})},
+      {"drag-spinner", DragSpinnerStep, OnControl({"value"})},
+      {"release-spinner", ReleaseSpinnerStep, OnControl()},
+      {"pick-fly-off", PickFlyOffStep, OnControl({"entry"})},
+      {"close-window", CloseWindowStep, {"window"}},
+      {"open-rollup", OpenRollupStep, {"window"}},
+      {"close-rollup", CloseRollupStep, {"window"}},
+      {"command", CommandStep, OnControl({"code"})},
+      {"context-menu", ContextMenuStep, OnControl()},
+      {"pick-node", PickNodeStep, {"node"}},
+      {"right-click-view", RightClickViewStep, {}},
+      {"answer-file", AnswerFileStep, {"path"}},
+      {"cancel-file", CancelFileStep, {}},
+      {"answer-message", AnswerMessageStep, {"answer"}},
+      {"undo", UndoStep, {"count"}},
+      {"redo", RedoStep, {"count"}},
+      {"save-scene", SaveSceneStep, {"file"}},
+      {"open-scene", OpenSceneStep, {"file"}},
+      {"new-scene", NewSceneStep, {}},
+      {"render", RenderStep, {"node", "frames", "out"}},
+      {"export-mesh", ExportMeshStep, {"node", "file", "frame", "ticks"}},
+      {"dump-state", DumpStateStep, {"file", "frame", "ticks"}},
   };
   return actions;
 }
 
 }  // namespace
 
-StepAction FindStepAction(const std::string& name) {
-  for (const auto& [n, action] : Vocabulary())
-    if (name == n) return action;
+const StepActionEntry* FindStepAction(const std::string& name) {
+  for (const StepActionEntry& entry : Vocabulary())
+    if (name == entry.name) return &entry;
   return nullptr;
 }
 
 std::vector<std::string> StepActionNames() {
   std::vector<std::string> names;
-  for (const auto& entry : Vocabulary()) names.push_back(entry.first);
+  for (const StepActionEntry& entry : Vocabulary()) names.push_back(entry.name);
   return names;
 }

@@ -87,6 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
     Vocabulary, BadStep,
     ::testing::Values(
         BadStepCase{"unknown_action", Steps({{Sphere("A", 10), JobStepOf("fly")}}), 2, {"(fly)", "no such action"}},
+        BadStepCase{"misspelt_action", Steps({{JobStepOf("pick-nod")}}), 1, {"did you mean \"pick-node\"?"}},
         BadStepCase{"no_action", json{{"steps", {{{"node", "A"}}}}}, 1, {"\"do\""}},
         BadStepCase{"not_an_object", json{{"steps", {"select"}}}, 1, {"must be an object"}},
         BadStepCase{
@@ -112,6 +113,19 @@ INSTANTIATE_TEST_SUITE_P(
                     Steps({ModifiedSphere("A"), {JobControlStepOf("type", "Parameters", RowNameId(0))}}),
                     4,
                     {"(type)", "needs \"text\""}},
+        BadStepCase{"misspelt_argument",
+                    Steps({{Sphere("A", 10), JobStepOf("export-mesh", {{"node", "A"}, {"file", "a.obj"}, {"fram", 24}})}}),
+                    2,
+                    {"(export-mesh)", "unknown argument \"fram\"", "did you mean \"frame\"?"}},
+        BadStepCase{"misspelt_control_argument",
+                    Steps({ModifiedSphere("A"),
+                           {JobControlStepOf("drag-spinner", "Parameters", RowPercentSpinId(0), {{"vlaue", 50}})}}),
+                    4,
+                    {"(drag-spinner)", "unknown argument \"vlaue\"", "did you mean \"value\"?"}},
+        BadStepCase{"argument_of_an_action_without_any",
+                    Steps({{JobStepOf("deselect", {{"node", "A"}})}}),
+                    1,
+                    {"(deselect)", "unknown argument \"node\"; the action takes none"}},
         BadStepCase{"mistyped_argument",
                     Steps({{JobStepOf("set-time", {{"frame", "ten"}})}}),
                     1,
@@ -148,6 +162,13 @@ INSTANTIATE_TEST_SUITE_P(
                     2,
                     {"\"5-1\""}}),
     [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(Jobs, AMisspeltArgumentStopsTheStepBeforeItActs) {
+  JobResult r = Run(Steps({{Sphere("A", 10), JobStepOf("export-mesh", {{"node", "A"}, {"file", "a.obj"}, {"fram", 24}})}}));
+  EXPECT_FALSE(r.ok);
+  EXPECT_FALSE(fs::exists(dir / "a.obj")) << "nothing is written for a step that is refused";
+  EXPECT_TRUE(r.written.empty());
+}
 
 TEST_F(Jobs, OpeningADamagedSceneSaysWhyAndChangesNothing) {
   JobResult made = Run(Steps({ModifiedSphere("A"), {Sphere("B", 30), JobStepOf("save-scene", {{"file", "a.bcs"}})}}));

@@ -42,6 +42,7 @@ void Hold::Put(RestoreObj* rob) {
 void Hold::Accept(const char* name) {
   if (nesting == 0) return;
   if (--nesting > 0 || restoring) return;
+  for (auto& r : open) r->EndHold();
   Step step;
   step.name = name ? name : "";
   step.records = std::move(open);

@@ -14,6 +14,9 @@ class HOSTAPI RestoreObj {
   virtual void Restore(int isUndo) = 0;
   // ... and the state after it.
   virtual void Redo() = 0;
+  // Called when the hold that took the record is accepted: a record that stands
+  // for every change of its object within one hold stops taking more here.
+  virtual void EndHold() {}
   virtual CStr Description() { return CStr("restore"); }
 };
 

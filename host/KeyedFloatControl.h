@@ -180,21 +180,30 @@ class KeyedFloatControl : public Control, public IKeyControl {
 
  private:
   // Restores the whole key table and value of the controller; it keeps the
-  // controller alive while it can still be undone or redone.
+  // controller alive while it can still be undone or redone. One record stands for
+  // every change within a hold: it keeps the state from before the first, and
+  // takes the state to redo when it is undone.
   class KeysRestore : public RestoreObj {
    public:
-    KeysRestore(KeyedFloatControl* c, State b, State a)
-        : ctrl(c), serial(c->Serial()), before(std::move(b)), after(std::move(a)) {
+    KeysRestore(KeyedFloatControl* c, State b) : ctrl(c), serial(c->Serial()), before(std::move(b)) {
       ctrl->Pin();
+      ctrl->openRecord = this;
     }
     ~KeysRestore() override {
-      if (Live()) ctrl->Unpin();
+      if (!Live()) return;
+      EndHold();
+      ctrl->Unpin();
     }
-    void Restore(int) override {
-      if (Live()) ctrl->PutState(before);
+    void Restore(int isUndo) override {
+      if (!Live()) return;
+      if (isUndo) after = ctrl->state;
+      ctrl->PutState(before);
     }
     void Redo() override {
       if (Live()) ctrl->PutState(after);
+    }
+    void EndHold() override {
+      if (Live() && ctrl->openRecord == this) ctrl->openRecord = nullptr;
     }
     CStr Description() override { return CStr("keys"); }
 
@@ -219,15 +228,13 @@ class KeyedFloatControl : public Control, public IKeyControl {
     std::stable_sort(state.keys.begin(), state.keys.end(), [](const Key& a, const Key& b) { return a.time < b.time; });
   }
 
-  // Every change of keys or value goes through here: it is recorded while the
-  // hold is on and the dependents are told.
+  // Every change of keys or value goes through here: the first change within a
+  // hold records the state before it, so a hold of n changes keeps one copy of the
+  // table, not n; the dependents are told of each.
   template <class F>
   void Edit(F change) {
-    bool record = theHold.Holding() != 0;
-    State before;
-    if (record) before = state;
+    if (!openRecord && theHold.Holding()) theHold.Put(new KeysRestore(this, state));
     change();
-    if (record) theHold.Put(new KeysRestore(this, std::move(before), state));
     NotifyDependents(FOREVER, PART_ALL, REFMSG_CHANGE);
   }
 
@@ -296,4 +303,6 @@ class KeyedFloatControl : public Control, public IKeyControl {
 
   State state;
   std::vector<Key> ordered;
+  // The record of the hold now open, while it takes this controller's changes.
+  KeysRestore* openRecord = nullptr;
 };

@@ -410,6 +410,32 @@ TEST_F(DataDialogs, ALoadIsOneUndoStepThatUndoRestores) {
   EXPECT_EQ(KeysOf(1, kChanProgression), (std::vector<Key>{{0, 100.0f}}));
 }
 
+// A Load records what it replaces once: its undo step is as large for five
+// thousand keys as for one.
+TEST_F(DataDialogs, ALoadsUndoStepDoesNotGrowWithItsKeys) {
+  std::vector<int> sizes;
+  for (int count : {1, 5000}) {
+    SCOPED_TRACE(count);
+    KeyWith(0, kChanPercent, LININTERP_FLOAT_CLASS_ID, {{0, 9.0f}});
+    std::string keys;
+    for (int i = 0; i < count; ++i) keys += std::to_string(i * 10) + " " + std::to_string(i) + " ";
+    WriteAll(Path("many.bc"), "Blendcraft Data\n1.2\n0\n1600\n160\n1\nMany\n1\n0 3 " + std::to_string(count) +
+                                  "\n" + keys + "\n");
+    HWND dialog = LoadFrom(Path("many.bc"));
+    ASSERT_NE(dialog, nullptr);
+    Link(dialog, 0, 0);
+    ASSERT_TRUE(UserAgent::Click(In(dialog, IDOK)));
+    ASSERT_EQ(KeysOf(0, kChanPercent).size(), static_cast<std::size_t>(count));
+    EXPECT_EQ(theHold.UndoName(), "Load Blendcraft Data");
+    sizes.push_back(theHold.UndoStepSize());
+    ASSERT_TRUE(theHold.Undo());
+    EXPECT_EQ(KeysOf(0, kChanPercent), (std::vector<Key>{{0, 9.0f}}));
+    ASSERT_TRUE(theHold.Redo());
+    EXPECT_EQ(KeysOf(0, kChanPercent).size(), static_cast<std::size_t>(count));
+  }
+  EXPECT_EQ(sizes[0], sizes[1]);
+}
+
 TEST_F(DataDialogs, OkWithoutLinksClosesAndChangesNothing) {
   for (const char* name : {"three.bc", "c.rec"}) {
     SCOPED_TRACE(name);

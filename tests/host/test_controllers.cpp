@@ -430,6 +430,47 @@ TEST_F(KeyControllers, KeyEditsUndoAndRedoAsOneStep) {
   EXPECT_EQ(got.val, 2.0f);
 }
 
+// A hold keeps one copy of a controller's keys however many changes it holds, so
+// appending n keys costs memory in n, not n squared; each later hold, and one after
+// a cancel, records again.
+TEST_F(KeyControllers, AHoldRecordsTheKeysItChangesOnce) {
+  Control* ctrl = Make(LININTERP_FLOAT_CLASS_ID);
+  IKeyControl* keys = GetKeyControlInterface(ctrl);
+  auto append = [&](int n) {
+    for (int i = 0; i < n; ++i) {
+      ILinFloatKey k = Lin(keys->GetNumKeys() * 10, static_cast<float>(i));
+      keys->AppendKey(&k);
+    }
+  };
+  theHold.Begin();
+  keys->SetNumKeys(0);
+  append(1000);
+  keys->SortKeys();
+  theHold.Accept("Load");
+  EXPECT_EQ(theHold.UndoStepSize(), 1);
+  theHold.Begin();
+  append(1);
+  theHold.Cancel();
+  theHold.Begin();
+  append(2);
+  theHold.Accept("More");
+  EXPECT_EQ(theHold.UndoStepSize(), 1);
+  ASSERT_EQ(keys->GetNumKeys(), 1002);
+
+  ASSERT_EQ(theHold.Undo(), 1);
+  EXPECT_EQ(keys->GetNumKeys(), 1000);
+  ASSERT_EQ(theHold.Undo(), 1);
+  EXPECT_EQ(keys->GetNumKeys(), 0);
+  ASSERT_EQ(theHold.Redo(), 1);
+  ASSERT_EQ(keys->GetNumKeys(), 1000);
+  ILinFloatKey last;
+  keys->GetKey(999, &last);
+  EXPECT_EQ(last.time, 9990);
+  EXPECT_EQ(last.val, 999.0f);
+  ASSERT_EQ(theHold.Redo(), 1);
+  EXPECT_EQ(keys->GetNumKeys(), 1002);
+}
+
 TEST_F(KeyControllers, CancelledEditsAreTakenBackAndValuesUndoToo) {
   Control* ctrl = Make(BEZIER_FLOAT_CLASS_ID);
   IKeyControl* keys = GetKeyControlInterface(ctrl);

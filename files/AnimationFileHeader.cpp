@@ -6,10 +6,18 @@
 #include "files/TextReader.h"
 #include "model/MorphChannelMod.h"
 
+namespace {
+
+// A line the header takes: one that fits, whether or not the file ends in it; a
+// file that ends in the header is refused when a block is read.
+bool HeaderLine(LineRead read) { return read == LineRead::kWhole || read == LineRead::kUnended; }
+
+}  // namespace
+
 DataFileHeader MorphChannelMod::ReadAnimationFileHeader(std::FILE* stream) {
   TextReader in(stream);
   std::string line;
-  if (in.ReadLine(line, kMaxDataLine) != LineRead::kWhole) return kHeaderNotRecognised;
+  if (!HeaderLine(in.ReadLine(line, kMaxDataLine))) return kHeaderNotRecognised;
   if (line == kChannelFileFirstLine) return kHeaderChannelFile;
   if (line != kDataFileFirstLine) return kHeaderNotRecognised;
 
@@ -25,7 +33,7 @@ DataFileHeader MorphChannelMod::ReadAnimationFileHeader(std::FILE* stream) {
   in.SkipLine();
   CStr names[kMaxChannels];
   for (int i = 0; i < count; ++i) {
-    if (in.ReadLine(line, kMaxDataLine) != LineRead::kWhole) return kHeaderDamaged;
+    if (!HeaderLine(in.ReadLine(line, kMaxDataLine))) return kHeaderDamaged;
     names[i] = line;
   }
   fileTicksPerFrame = ticksPerFrame;

@@ -1,5 +1,6 @@
 // ApplyAnimationFile: the keys of each linked incoming channel of dataFilePath put on
-// its current channel, as new controllers of the file's key kinds.
+// its current channel, as new controllers of the file's key kinds. The file is read
+// once, whatever the number of links.
 #include <cstdint>
 #include <cstdio>
 #include <vector>
@@ -32,64 +33,79 @@ bool ConvertTime(int t, int sceneTicks, int fileTicks, TimeValue& out) {
   return true;
 }
 
-bool ReadKey(TextReader& in, int kind, int sceneTicks, int fileTicks, FileKey& key) {
+bool ParseKey(LineFields& in, int kind, int sceneTicks, int fileTicks, FileKey& key) {
   int time = 0;
-  if (!in.ReadInt(time) || !in.ReadFloat(key.value)) return false;
+  if (!in.Int(time) || !in.Float(key.value)) return false;
   if (!ConvertTime(time, sceneTicks, fileTicks, key.time)) return false;
   switch (kind) {
-    case kKindBezier: return in.ReadInt(key.inType) && in.ReadInt(key.outType);
+    case kKindBezier: return in.Int(key.inType) && in.Int(key.outType);
     case kKindTCB:
-      return in.ReadFloat(key.tens) && in.ReadFloat(key.cont) && in.ReadFloat(key.bias) &&
-             in.ReadFloat(key.easeIn) && in.ReadFloat(key.easeOut);
+      return in.Float(key.tens) && in.Float(key.cont) && in.Float(key.bias) && in.Float(key.easeIn) &&
+             in.Float(key.easeOut);
     default: return true;
   }
 }
 
-// Reads a whole record before anything is changed, so a damaged one changes nothing.
+// A parameter record from its two lines: "P K M", then exactly M keys of kind K.
 // Only the three animatable values take keys; the key count only bounds the reads,
-// each of which fails at the end of the file.
-bool ReadRecord(TextReader& in, int sceneTicks, int fileTicks, ParameterRecord& record) {
+// each of which fails at the end of the key line.
+bool ParseRecord(const std::string& head, const std::string& keyLine, int sceneTicks, int fileTicks,
+                 ParameterRecord& record) {
+  LineFields fields(head);
   int count = 0;
-  if (!in.ReadInt(record.param) || !in.ReadInt(record.kind)) return false;
+  if (!fields.Int(record.param) || !fields.Int(record.kind) || !fields.Int(count) || !fields.AtEnd()) return false;
   if (record.param < 0 || record.param >= kNumAnimatedParams) return false;
-  if (record.kind < kKindBezier || record.kind > kKindLinear) return false;
-  if (!in.ReadInt(count) || count < 0) return false;
+  if (record.kind < kKindBezier || record.kind > kKindLinear || count < 0) return false;
+  LineFields keys(keyLine);
   for (int i = 0; i < count; ++i) {
     FileKey key;
-    if (!ReadKey(in, record.kind, sceneTicks, fileTicks, key)) return false;
+    if (!ParseKey(keys, record.kind, sceneTicks, fileTicks, key)) return false;
     record.keys.push_back(key);
   }
-  return true;
+  return keys.AtEnd();
 }
 
-bool ReadBlockCount(TextReader& in, int& count) {
-  return in.ReadInt(count) && count >= 0 && count <= kNumAnimatedParams;
+bool ParseBlockCount(const std::string& line, int& count) {
+  LineFields fields(line);
+  return fields.Int(count) && fields.AtEnd() && count >= 0 && count <= kNumAnimatedParams;
 }
 
-// Moves to block k: past the header lines and the earlier blocks, each its count line
-// and two lines per record.
-bool SeekBlock(TextReader& in, int incomingCount, int k) {
-  if (!in.Rewind()) return false;
+// A line of a channel block: the file must hold it through its line end, so a file
+// cut inside its last number is refused rather than read with half the digits.
+bool BlockLine(TextReader& in, std::string& line) { return in.ReadLine(line, kWholeLine) == LineRead::kWhole; }
+
+// One channel block of the file, read whole before its channel changes.
+struct Block {
+  bool wanted = false;
+  bool read = false;
+  std::vector<ParameterRecord> records;
+};
+
+// One pass over the file: past the header lines, then block by block (its count
+// line and two lines per record) up to the last block a link names; those blocks
+// are parsed. A block whose lines do not read ends the pass, since the blocks after
+// it cannot be found.
+void ReadBlocks(TextReader& in, int incomingCount, int sceneTicks, int fileTicks, std::vector<Block>& blocks) {
   for (int i = 0; i < 6 + incomingCount; ++i)
-    if (!in.SkipLine()) return false;
-  for (int b = 0; b < k; ++b) {
+    if (!in.SkipLine()) return;
+  int last = 0;
+  for (int k = 0; k < static_cast<int>(blocks.size()); ++k)
+    if (blocks[static_cast<std::size_t>(k)].wanted) last = k + 1;
+  std::string line, head, keyLine;
+  for (int k = 0; k < last; ++k) {
+    Block& block = blocks[static_cast<std::size_t>(k)];
     int count = 0;
-    if (!ReadBlockCount(in, count) || !in.SkipLine()) return false;
-    for (int i = 0; i < 2 * count; ++i)
-      if (!in.SkipLine()) return false;
+    if (!BlockLine(in, line) || !ParseBlockCount(line, count)) return;
+    bool parsed = true;
+    for (int r = 0; r < count; ++r) {
+      if (!BlockLine(in, head) || !BlockLine(in, keyLine)) return;
+      if (!block.wanted || !parsed) continue;
+      ParameterRecord record;
+      parsed = ParseRecord(head, keyLine, sceneTicks, fileTicks, record);
+      if (parsed) block.records.push_back(std::move(record));
+    }
+    block.read = block.wanted && parsed;
   }
-  return true;
-}
-
-bool ReadBlock(TextReader& in, int sceneTicks, int fileTicks, std::vector<ParameterRecord>& records) {
-  int count = 0;
-  if (!ReadBlockCount(in, count)) return false;
-  for (int r = 0; r < count; ++r) {
-    ParameterRecord record;
-    if (!ReadRecord(in, sceneTicks, fileTicks, record)) return false;
-    records.push_back(std::move(record));
-  }
-  return true;
 }
 
 }  // namespace
@@ -105,12 +121,21 @@ int MorphChannelMod::ApplyAnimationFile() {
   TextReader in(stream);
   int result = fileTicksPerFrame > 0 && sceneTicks > 0 && incomingCount >= 0 && incomingCount <= kMaxChannels &&
                linkCount >= 0 && linkCount <= kMaxChannels;
+  std::vector<Block> blocks(static_cast<std::size_t>(result ? incomingCount : 0));
+  for (int n = 0; result && n < linkCount; ++n) {
+    int k = links[n].incoming;
+    if (k >= 0 && k < incomingCount) blocks[static_cast<std::size_t>(k)].wanted = true;
+  }
+  if (result) ReadBlocks(in, incomingCount, sceneTicks, fileTicksPerFrame, blocks);
+  if (in.TooLarge()) {
+    ShowFileError(loadDialogWnd, kFileTooLarge);
+    result = 0;
+  }
   for (int n = 0; result && n < linkCount; ++n) {
     int c = links[n].current;
     int k = links[n].incoming;
-    std::vector<ParameterRecord> records;
     if (c < 0 || c >= kMaxChannels || k < 0 || k >= incomingCount || !channelBlock[c] ||
-        !SeekBlock(in, incomingCount, k) || !ReadBlock(in, sceneTicks, fileTicksPerFrame, records)) {
+        !blocks[static_cast<std::size_t>(k)].read) {
       result = 0;
       break;
     }
@@ -119,7 +144,7 @@ int MorphChannelMod::ApplyAnimationFile() {
     if (importEntire)
       for (int j = 0; j < kNumAnimatedParams; ++j)
         if (IKeyControl* keys = GetKeyControlInterface(block->GetController(j))) keys->SetNumKeys(0);
-    for (const ParameterRecord& record : records) {
+    for (const ParameterRecord& record : blocks[static_cast<std::size_t>(k)].records) {
       BOOL preserve = record.kind == kKindBezier ? FALSE : TRUE;
       if (!PutFileKeys(block, record.param, record.kind, preserve, record.keys)) {
         result = 0;

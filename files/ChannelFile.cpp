@@ -22,9 +22,6 @@ constexpr const char* kRecordTag = "parameter_vertex( ";
 constexpr std::size_t kLeadLength = 2;
 constexpr std::size_t kTagLength = 18;
 constexpr std::size_t kSkippedLength = 8;
-// A record's frame and value lie well inside this much of its line; the rest of
-// the line is not read.
-constexpr std::size_t kRecordKeep = 4096;
 
 enum class Record { kNone, kRead, kDamaged };
 
@@ -33,12 +30,24 @@ struct FrameValue {
   float value = 0.0f;
 };
 
+// Whether text could be the start of a record line: 2 characters, then the tag or
+// the start of it.
+bool StartsLikeRecord(const std::string& text) {
+  if (text.size() <= kLeadLength) return true;
+  std::size_t n = std::min(text.size() - kLeadLength, kTagLength);
+  return text.compare(kLeadLength, n, kRecordTag, n) == 0;
+}
+
 // A record line: 2 characters, the tag, the frame, 8 characters, the value, then
-// anything. A line without the tag at its third character is not a record; one with
-// the tag whose frame or value cannot be read is damaged.
+// anything, through its line end. A line without the tag at its third character is
+// not a record; one with the tag whose frame or value cannot be read is damaged, and
+// so is a line the file ends in that is or may be a record: the file may have been
+// cut inside its tag or its value.
 Record ReadRecord(TextReader& in, FrameValue& record) {
   std::string line;
-  if (in.ReadLine(line, kRecordKeep) == LineRead::kNone) return Record::kNone;
+  LineRead read = in.ReadLine(line, kWholeLine);
+  if (read == LineRead::kNone) return Record::kNone;
+  if (read == LineRead::kUnended && StartsLikeRecord(line)) return Record::kDamaged;
   if (line.size() < kLeadLength + kTagLength || line.compare(kLeadLength, kTagLength, kRecordTag) != 0)
     return Record::kNone;
   std::size_t pos = kLeadLength + kTagLength;
@@ -97,6 +106,10 @@ int MorphChannelMod::ApplyChannelFile() {
   int result = recKeyType >= 0 && recKeyType <= 2 && linkCount > 0 && linkCount <= kMaxChannels &&
                ReadKeys(in, ticksPerFrame, recKeyType, recInType, recOutType, keys);
   std::fclose(stream);
+  if (in.TooLarge()) {
+    ShowFileError(loadDialogWnd, kFileTooLarge);
+    result = 0;
+  }
   for (int n = 0; result && n < linkCount; ++n) {
     int c = links[n].current;
     if (c < 0 || c >= kMaxChannels || !channelBlock[c])

@@ -24,50 +24,70 @@ std::size_t SkipBlanks(const std::string& text, std::size_t at) {
 
 }  // namespace
 
+// One character, or EOF at the end of the file and at the size limit.
+int TextReader::Get() {
+  if (!stream) return EOF;
+  if (taken >= kMaxDataFileBytes) {
+    int ch = std::getc(stream);
+    if (ch == EOF) return EOF;
+    std::ungetc(ch, stream);
+    tooLarge = true;
+    return EOF;
+  }
+  int ch = std::getc(stream);
+  if (ch != EOF) ++taken;
+  return ch;
+}
+
 LineRead TextReader::ReadLine(std::string& line, std::size_t keep) {
   line.clear();
-  if (!stream) return LineRead::kNone;
   bool any = false;
   bool cut = false;
+  bool ended = false;
   int ch;
-  while ((ch = std::getc(stream)) != EOF) {
+  while ((ch = Get()) != EOF) {
     any = true;
-    if (ch == '\n') break;
-    if (line.size() < keep + 1)
+    if (ch == '\n') {
+      ended = true;
+      break;
+    }
+    if (line.size() <= keep)
       line.push_back(static_cast<char>(ch));
     else
       cut = true;
   }
   if (!any) return LineRead::kNone;
   // The one character kept beyond keep tells a CR before the line end from text.
-  if (!line.empty() && line.back() == '\r' && !cut) line.pop_back();
+  if (!line.empty() && line.back() == '\r' && !cut && ended) line.pop_back();
   if (line.size() > keep) {
     line.resize(keep);
     cut = true;
   }
-  return cut ? LineRead::kCut : LineRead::kWhole;
+  if (cut) return LineRead::kCut;
+  return ended ? LineRead::kWhole : LineRead::kUnended;
 }
 
 bool TextReader::SkipLine() {
-  if (!stream) return false;
-  int ch = std::getc(stream);
+  int ch = Get();
   if (ch == EOF) return false;
-  while (ch != EOF && ch != '\n') ch = std::getc(stream);
+  while (ch != EOF && ch != '\n') ch = Get();
   return true;
 }
 
 bool TextReader::ReadWord(std::string& word) {
   word.clear();
-  if (!stream) return false;
-  int ch = std::getc(stream);
-  while (ch != EOF && IsSpace(ch)) ch = std::getc(stream);
+  int ch = Get();
+  while (ch != EOF && IsSpace(ch)) ch = Get();
   while (ch != EOF && !IsSpace(ch)) {
     if (word.size() >= kMaxWord) return false;
     word.push_back(static_cast<char>(ch));
-    ch = std::getc(stream);
+    ch = Get();
   }
+  // A word the file ends in may be the first digits of a longer number.
+  if (ch == EOF) return false;
   // The white space that ended the word belongs to what follows.
-  if (ch != EOF) std::ungetc(ch, stream);
+  std::ungetc(ch, stream);
+  --taken;
   return !word.empty();
 }
 
@@ -91,7 +111,29 @@ bool TextReader::ReadFloat(float& value) {
   return true;
 }
 
-bool TextReader::Rewind() { return stream && std::fseek(stream, 0, SEEK_SET) == 0; }
+bool LineFields::EndsWord(std::size_t at) const {
+  return at == text.size() || IsSpace(static_cast<unsigned char>(text[at]));
+}
+
+bool LineFields::Int(int& value) {
+  std::size_t at = pos;
+  int read = 0;
+  if (!ScanInt(text, at, read) || !EndsWord(at)) return false;
+  pos = at;
+  value = read;
+  return true;
+}
+
+bool LineFields::Float(float& value) {
+  std::size_t at = pos;
+  float read = 0.0f;
+  if (!ScanFloat(text, at, read) || !EndsWord(at)) return false;
+  pos = at;
+  value = read;
+  return true;
+}
+
+bool LineFields::AtEnd() const { return SkipBlanks(text, pos) == text.size(); }
 
 bool ScanInt(const std::string& text, std::size_t& pos, int& value) {
   std::size_t at = SkipPlus(text, SkipBlanks(text, pos));

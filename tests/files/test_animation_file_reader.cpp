@@ -282,6 +282,89 @@ TEST_F(AnimationFileReader, EveryPrefixOfAFileLoadsWholeOrFails) {
   }
 }
 
+// Cut anywhere, inside a name or the last digits of a number included, a file
+// gives a block whole or refuses it. Each prefix is read from a fresh allocation of
+// its own size, so a read past its end is caught.
+TEST_F(AnimationFileReader, EveryPrefixGivesABlockWholeOrRefusesIt) {
+  std::string file = Crlf(DataFile({"Smile", "Brow"}, {"1\n0 3 2\n0 12 160 345 \n", "2\n0 1 2\n0 25 1 2 160 675 3 4 \n2 2 1\n320 0.125 0.5 0 0 0 0.75 \n"}));
+  const std::vector<Key> first{{0, 12.0f}, {160, 345.0f}};
+  const std::vector<Key> percent{{0, 25.0f}, {160, 675.0f}}, smoothing{{320, 0.125f}};
+  for (std::size_t n = 0; n <= file.size(); ++n) {
+    SCOPED_TRACE(n);
+    std::vector<char> bytes(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(n));
+    std::FILE* f = n ? fmemopen(bytes.data(), n, "rb") : std::fopen("/dev/null", "rb");
+    ASSERT_NE(f, nullptr);
+    DataFileHeader header = mod->ReadAnimationFileHeader(f);
+    std::fclose(f);
+    if (header != kHeaderAnimationData) continue;
+    WriteAll(Path("cut.bc"), file.substr(0, n));
+    for (int k : {0, 1}) {
+      for (int j = 0; j < 3; ++j) mod->channelBlock[0]->SetController(j, nullptr);
+      mod->dataFilePath = Path("cut.bc").string().c_str();
+      mod->linkCount = 1;
+      mod->links[0] = {0, k};
+      if (!mod->ApplyAnimationFile()) {
+        EXPECT_EQ(Ctrl(0, kChanPercent), nullptr) << k;
+        continue;
+      }
+      EXPECT_EQ(KeysOf(0, kChanPercent), k == 0 ? first : percent) << k;
+      EXPECT_EQ(KeysOf(0, kChanSmoothing), k == 0 ? std::vector<Key>{} : smoothing) << k;
+      if (k == 1) {
+        EXPECT_EQ(n, file.size()) << "the last block reads only from the whole file";
+      }
+    }
+  }
+}
+
+// Lines hold what the format puts on them and no more: a count, a parameter line
+// or a key line with anything after its numbers is refused.
+TEST_F(AnimationFileReader, RecordsEndWhereTheFormatSays) {
+  const char* blocks[] = {
+      "1 0\n0 3 1\n0 1 \n",    // a second number on the count line
+      "1\n0 3 1 9\n0 1 \n",    // a fourth number on the parameter line
+      "1\n0 3 1\n0 1 2 \n",    // a key line with a field too many
+      "1\n0 3 1\n0 1.5x \n",   // a number with more after it
+      "1\n0 3 1\n0.5 1 \n",    // a time that is not a whole number
+      "1\n0 3 1\n0\n1 \n",    // a key across two lines
+  };
+  for (const char* block : blocks) {
+    SCOPED_TRACE(block);
+    EXPECT_EQ(Load(DataFile({"a"}, {block}), {{0, 0}}), 0);
+    EXPECT_EQ(Ctrl(0, kChanPercent), nullptr);
+  }
+  EXPECT_EQ(Load(DataFile({"a"}, {"1\n0 3 1\n\t0  +1\r\n"}), {{0, 0}}), 1) << "blanks of any kind separate numbers";
+  EXPECT_EQ(KeysOf(0, kChanPercent), (std::vector<Key>{{0, 1.0f}}));
+}
+
+// A file that never ends stops at the size limit with its own message; so does a
+// file with a block too long to read.
+TEST_F(AnimationFileReader, AFileThatNeverEndsStopsAtTheSizeLimit) {
+  std::string keys;
+  int count = 0;
+  for (; keys.size() <= static_cast<std::size_t>(16 << 20); ++count) keys += "0 1 ";
+  const std::string huge = DataFile({"a"}, {"1\n0 3 " + std::to_string(count) + "\n" + keys + "\n"});
+  WriteAll(Path("huge.bc"), huge);
+  for (const std::string& path : {std::string("/dev/zero"), Path("huge.bc").string()}) {
+    SCOPED_TRACE(path);
+    UserAgent::Reset();
+    mod->dataFilePath = path.c_str();
+    mod->fileTicksPerFrame = 160;
+    mod->incomingCount = 1;
+    mod->linkCount = 1;
+    mod->links[0] = {0, 0};
+    EXPECT_EQ(mod->ApplyAnimationFile(), 0);
+    ASSERT_EQ(UserAgent::MessageBoxes().size(), 1u);
+    EXPECT_EQ(UserAgent::MessageBoxes()[0].text, "File Too Large to Read (more than 16 MB)");
+    EXPECT_EQ(UserAgent::MessageBoxes()[0].caption, "Blendcraft");
+    EXPECT_EQ(UserAgent::MessageBoxes()[0].type, static_cast<UINT>(MB_OK | MB_ICONERROR));
+    EXPECT_EQ(Ctrl(0, kChanPercent), nullptr);
+  }
+  std::FILE* device = std::fopen("/dev/zero", "rb");
+  ASSERT_NE(device, nullptr);
+  EXPECT_EQ(mod->ReadAnimationFileHeader(device), kHeaderNotRecognised) << "its first line is too long";
+  std::fclose(device);
+}
+
 TEST_F(AnimationFileReader, AMissingFileIsReportedOnceAndFails) {
   mod->dataFilePath = Path("gone.bc").string().c_str();
   mod->fileTicksPerFrame = 160;

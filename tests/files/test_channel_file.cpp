@@ -136,8 +136,11 @@ TEST_F(ChannelFileImport, FilesThatFailChangeNoChannel) {
   }
 }
 
+// A file cut anywhere, inside a tag or a value included, gives the keys of the
+// records it holds whole, or fails: never a value read from part of its digits.
 TEST_F(ChannelFileImport, EveryPrefixOfAFileLoadsWholeOrFails) {
-  std::string file = Crlf(ChannelFile({{0, "0.5"}, {1, "0.5"}, {2, "0.75"}}, "end\n"));
+  std::string file = Crlf(ChannelFile({{0, "0.5"}, {1, "0.5"}, {2, "0.75"}, {3, "0.875"}}, "end\n"));
+  const std::vector<Key> whole{{0, 50.0f}, {320, 75.0f}, {480, 87.5f}};
   for (std::size_t n = 0; n <= file.size(); ++n) {
     SCOPED_TRACE(n);
     mod->channelBlock[0]->SetController(kChanPercent, nullptr);
@@ -148,16 +151,37 @@ TEST_F(ChannelFileImport, EveryPrefixOfAFileLoadsWholeOrFails) {
     if (mod->ApplyChannelFile()) {
       std::vector<Key> keys = KeysOf(0, kChanPercent);
       ASSERT_FALSE(keys.empty());
-      // A value cut short is still a number; a record cut before it is not read.
-      EXPECT_EQ(keys[0].time, 0);
-      EXPECT_LE(keys.size(), 2u);
+      ASSERT_LE(keys.size(), whole.size());
+      EXPECT_EQ(keys, std::vector<Key>(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(keys.size())));
       if (n == file.size()) {
-        EXPECT_EQ(keys, (std::vector<Key>{{0, 50.0f}, {320, 75.0f}}));
+        EXPECT_EQ(keys, whole);
       }
     } else {
       EXPECT_EQ(Ctrl(0, kChanPercent), nullptr);
     }
   }
+}
+
+// A file that never ends stops at the size limit with its own message; a file just
+// under the limit reads.
+TEST_F(ChannelFileImport, AFileThatNeverEndsStopsAtTheSizeLimit) {
+  mod->dataFilePath = "/dev/zero";
+  mod->linkCount = 1;
+  mod->links[0] = {0, 0};
+  EXPECT_EQ(mod->ApplyChannelFile(), 0);
+  ASSERT_EQ(UserAgent::MessageBoxes().size(), 1u);
+  EXPECT_EQ(UserAgent::MessageBoxes()[0].text, "File Too Large to Read (more than 16 MB)");
+  EXPECT_EQ(UserAgent::MessageBoxes()[0].type, static_cast<UINT>(MB_OK | MB_ICONERROR));
+  EXPECT_EQ(Ctrl(0, kChanPercent), nullptr);
+  std::string records = ChannelFile({{0, "0"}, {1, "1"}});
+  std::string last = Record(2, "1");
+  while (records.size() + last.size() <= static_cast<std::size_t>(16 << 20)) records += last;
+  UserAgent::Reset();
+  EXPECT_EQ(Load(records, {0}), 1);
+  EXPECT_TRUE(UserAgent::MessageBoxes().empty());
+  EXPECT_EQ(Load(records + last, {0}), 0);
+  ASSERT_EQ(UserAgent::MessageBoxes().size(), 1u);
+  EXPECT_EQ(UserAgent::MessageBoxes()[0].text, "File Too Large to Read (more than 16 MB)");
 }
 
 }  // namespace

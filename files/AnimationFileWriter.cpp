@@ -8,9 +8,11 @@
 
 #include "files/ChooseDataFile.h"
 #include "files/DataFileFormat.h"
+#include "files/FileMessages.h"
 #include "files/ReplaceFile.h"
 #include "host/AnimState.h"
 #include "model/MorphChannelMod.h"
+#include "plugin/PanelState.h"
 
 namespace {
 
@@ -148,6 +150,7 @@ void MorphChannelMod::WriteAnimationFile() {
       if (IKeyControl* keys = KeyedParameter(block, j, ctrl)) WriteParameter(out, j, ctrl, keys);
     }
   }
-  // A path that cannot be written is not reported; the file there stays as it was.
-  ReplaceFile(path.str(), out);
+  // A path that cannot be written keeps the file there as it was, and says why.
+  std::string reason;
+  if (!ReplaceFile(path.str(), out, reason)) ShowFileError(hostMainWnd, WritingFileError(path.str(), reason));
 }

@@ -6,8 +6,21 @@
 #include "app/jobs/Job.h"
 #include "app/jobs/JobStep.h"
 #include "app/jobs/NearestName.h"
+#include "host/win/UserAgent.h"
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// A message box with the error icon, shown since the log had `from` entries, is a
+// command that failed: the step fails with its text.
+void ThrowOnErrorMessage(std::size_t from) {
+  const auto& boxes = UserAgent::MessageBoxes();
+  for (std::size_t i = from; i < boxes.size(); ++i)
+    if ((boxes[i].type & MB_ICONMASK) == MB_ICONERROR) throw StepError("\"" + boxes[i].caption + "\" says: " + boxes[i].text);
+}
+
+}  // namespace
 
 std::string JobContext::Path(const std::string& path) const {
   fs::path p(path);
@@ -51,7 +64,9 @@ JobResult RunJob(HostApp& app, const nlohmann::json& job, const std::string& nam
         throw StepError("no such action; did you mean \"" + NearestName(action, names) + "\"? The actions are " + known);
       }
       step.Accept(entry->arguments);
+      std::size_t shown = UserAgent::MessageBoxes().size();
       entry->run(step, context);
+      ThrowOnErrorMessage(shown);
     } catch (const StepError& e) {
       result.written = context.written;
       return fail(label + ": " + e.what());

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <functional>
 
 #include "FilesFixture.h"
@@ -144,6 +146,39 @@ TEST_F(AnimationFileWriter, WritesNothingWithoutAKeyedCandidate) {
   }
 }
 
+// A save that cannot write says where and why, with the error icon that fails a
+// host script's step, and leaves whatever was at the path as it was.
+TEST_F(AnimationFileWriter, AFailedSaveSaysWhereAndWhy) {
+  struct Case {
+    const char* name;
+    fs::path path;
+    std::string reason;
+  };
+  fs::create_directories(Path("folder.bc"));
+  WriteAll(Path("folder.bc") / "inside.bc", "kept\n");
+  const Case cases[] = {
+      {"a folder that does not exist", Path("missing") / "smile.bc", std::strerror(ENOENT)},
+      {"a folder's name", Path("folder.bc"), "it is a folder"},
+  };
+  KeySmile(0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UserAgent::Reset();
+    Save(c.path);
+    ASSERT_EQ(UserAgent::MessageBoxes().size(), 1u);
+    const auto& box = UserAgent::MessageBoxes()[0];
+    EXPECT_EQ(box.text, "Error Writing File " + c.path.string() + ": " + c.reason);
+    EXPECT_EQ(box.caption, "Blendcraft");
+    EXPECT_EQ(box.type, static_cast<UINT>(MB_OK | MB_ICONERROR));
+    EXPECT_EQ(box.owner, hostMainWnd);
+  }
+  EXPECT_EQ(ReadAll(Path("folder.bc") / "inside.bc"), "kept\n");
+  EXPECT_EQ(Files(), std::vector<std::string>{"folder.bc"});
+  UserAgent::Reset();
+  Save(Path("smile.bc"));
+  EXPECT_TRUE(UserAgent::MessageBoxes().empty()) << "a save that writes says nothing";
+}
+
 TEST_F(AnimationFileWriter, ACancelledChooserWritesNothing) {
   KeySmile(0);
   UserAgent::QueueFileCancel();
@@ -208,16 +243,20 @@ TEST(ReplaceFile, ReplacesWholeOrLeavesEverythingAsItWas) {
   WriteAll(dir / "old.txt", "old contents that are longer than the new ones\n");
   WriteAll(dir / "old.txt.tmp0", "someone else's file\n");
 
-  EXPECT_EQ(ReplaceFile((dir / "old.txt").string(), "new\r\n"), 1);
+  std::string why;
+  EXPECT_EQ(ReplaceFile((dir / "old.txt").string(), "new\r\n", why), 1);
   EXPECT_EQ(ReadAll(dir / "old.txt"), "new\r\n");
   EXPECT_EQ(ReadAll(dir / "old.txt.tmp0"), "someone else's file\n") << "a file of a temporary's name is not touched";
 
-  EXPECT_EQ(ReplaceFile((dir / "missing" / "x.bc").string(), "x"), 0);
+  EXPECT_EQ(ReplaceFile((dir / "missing" / "x.bc").string(), "x", why), 0);
+  EXPECT_EQ(why, std::strerror(ENOENT));
   EXPECT_FALSE(fs::exists(dir / "missing"));
-  EXPECT_EQ(ReplaceFile((dir / "folder").string(), "x"), 0);
+  EXPECT_EQ(ReplaceFile((dir / "folder").string(), "x", why), 0);
+  EXPECT_EQ(why, "it is a folder");
   EXPECT_TRUE(fs::is_directory(dir / "folder"));
   EXPECT_TRUE(fs::is_empty(dir / "folder"));
-  EXPECT_EQ(ReplaceFile("", "x"), 0);
+  EXPECT_EQ(ReplaceFile("", "x", why), 0);
+  EXPECT_EQ(why, "no file name was given");
 
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());

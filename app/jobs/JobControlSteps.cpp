@@ -1,13 +1,17 @@
 // Job steps on windows and controls, all through the user agent: a rollup or
-// dialog is named by its title or caption, a control by its id or its text.
+// dialog is named by its title or caption, a control by its id, its stable
+// name, its text or its tooltip.
 #include <deque>
 
+#include "app/jobs/ControlNames.h"
 #include "app/jobs/JobStepActions.h"
 #include "host/win/UserAgent.h"
 
 namespace {
 
 std::string Quote(const std::string& s) { return "\"" + s + "\""; }
+
+}  // namespace
 
 HWND WindowNamed(JobContext& c, const std::string& name) {
   if (name == "main") return c.app.HostMainWindow();
@@ -20,6 +24,9 @@ HWND WindowNamed(JobContext& c, const std::string& name) {
   throw StepError("no window " + Quote(name) + " is open");
 }
 
+namespace {
+
+// The first control, breadth first, showing text or with text as its tooltip.
 HWND ControlByText(HWND window, const std::string& text) {
   auto view = UserAgent::Snapshot(window);
   if (!view) return nullptr;
@@ -28,7 +35,7 @@ HWND ControlByText(HWND window, const std::string& text) {
   while (!queue.empty()) {
     const UserAgent::WindowView* v = queue.front();
     queue.pop_front();
-    if (v->text == text) return v->handle;
+    if (v->text == text || (v->button && v->button->tooltip == text)) return v->handle;
     for (const auto& child : v->children) queue.push_back(&child);
   }
   return nullptr;
@@ -49,10 +56,12 @@ Target ControlOf(const Step& s, JobContext& c) {
     label = "control " + std::to_string(control.get<int>());
     found = UserAgent::FindControl(window, control.get<int>());
   } else if (control.is_string()) {
-    label = "control " + Quote(control.get<std::string>());
-    found = ControlByText(window, control.get<std::string>());
+    std::string name = control.get<std::string>();
+    label = "control " + Quote(name);
+    int id = ControlIdNamed(windowName, name);
+    found = id ? UserAgent::FindControl(window, id) : ControlByText(window, name);
   } else {
-    throw StepError("\"control\" must be a control id or a control's text");
+    throw StepError("\"control\" must be a control's id, name, text or tooltip");
   }
   label += " of " + Quote(windowName);
   if (!found) throw StepError("there is no " + label);

@@ -4,6 +4,9 @@
 #include "app/jobs/JobStep.h"
 
 SceneNode* NodeNamed(JobContext& c, const std::string& name);
+// The open rollup with that title, the open dialog with that caption, or the
+// main window for "main".
+HWND WindowNamed(JobContext& c, const std::string& name);
 
 // Scene, time, files and results.
 void ImportMeshStep(const Step& s, JobContext& c);
@@ -49,3 +52,8 @@ void RightClickViewStep(const Step& s, JobContext& c);
 void AnswerFileStep(const Step& s, JobContext& c);
 void CancelFileStep(const Step& s, JobContext& c);
 void AnswerMessageStep(const Step& s, JobContext& c);
+
+// One channel set up, keyed or the number in use, as a person does it on the panels.
+void SetChannelStep(const Step& s, JobContext& c);
+void KeyChannelStep(const Step& s, JobContext& c);
+void SetChannelsInUseStep(const Step& s, JobContext& c);

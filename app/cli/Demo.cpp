@@ -1,7 +1,7 @@
 // The built-in demo: meshes made here, then a job that does what a person at the
 // host would do on the module's own panels and dialogs, then a summary. The job
 // is written beside the results so it can be read and run again.
-#include <cmath>
+#include <algorithm>
 #include <filesystem>
 
 #include "app/cli/Commands.h"
@@ -18,75 +18,64 @@ using nlohmann::json;
 namespace {
 
 constexpr int kLastFrame = 100;
-// The restricted channel moves this disc of the grid.
-constexpr float kDiscX = 22.0f, kDiscY = 18.0f, kDiscRadius = 16.0f;
 
 const char* const kParams = "Parameters";
-const char* const kChannel = "Channel Settings";
 const char* const kSaveDialog = "Save Blendcraft Animation Data";
 
-// Makes channel row current, names it and picks its targets in the views.
-void SetUpChannel(json& steps, int row, const char* name, const std::vector<const char*>& targets) {
-  steps.push_back(JobControlStepOf("click", kParams, RowButtonId(row)));
-  for (const char* target : targets) {
-    steps.push_back(JobControlStepOf("click", kChannel, IDC_PICK_TARGET));
-    steps.push_back(JobStepOf("pick-node", {{"node", target}}));
-  }
-  steps.push_back(JobControlStepOf("type", kParams, RowNameId(row), {{"text", name}}));
+json Channel(int channel, json args = json::object()) {
+  args["node"] = "Base";
+  args["channel"] = channel;
+  return JobStepOf("set-channel", std::move(args));
 }
 
-void DragTo(json& steps, const char* window, int spinner, double value) {
-  steps.push_back(JobControlStepOf("drag-spinner", window, spinner, {{"value", value}}));
-  steps.push_back(JobControlStepOf("release-spinner", window, spinner));
+json Key(int channel, int frame, const char* value, double v) {
+  return JobStepOf("key-channel", {{"node", "Base"}, {"channel", channel}, {"frame", frame}, {value, v}});
 }
 
-json DemoJob(const std::vector<DemoMesh>& meshes) {
+json DemoJob() {
   json steps = json::array();
   steps.push_back(JobStepOf("set-frame-rate", {{"fps", 30}}));
   steps.push_back(JobStepOf("set-animation-range", {{"frames", "0-" + std::to_string(kLastFrame)}}));
-  for (const DemoMesh& m : meshes)
-    steps.push_back(JobStepOf("import-mesh", {{"file", "meshes/" + m.name + ".obj"}, {"node", m.name}}));
-  // The disc the restricted channel moves, selected on the base and on its target.
-  json disc = DemoDiscVertices(kDiscX, kDiscY, kDiscRadius);
-  steps.push_back(JobStepOf("select-vertices", {{"node", "Base"}, {"vertices", disc}}));
-  steps.push_back(JobStepOf("select-vertices", {{"node", "Lift"}, {"vertices", disc}}));
-  steps.push_back(JobStepOf("add-modifier", {{"node", "Base"}}));
-  steps.push_back(JobStepOf("select", {{"node", "Base"}}));
-
-  // Channel 1 runs through three waves; channel 2 lifts the selected disc only.
-  SetUpChannel(steps, 0, "Waves", {"Wave 1", "Wave 2", "Wave 3"});
-  SetUpChannel(steps, 1, "Disc", {"Lift"});
-  steps.push_back(JobControlStepOf("check", kChannel, IDC_SELECTED_ONLY, {{"checked", true}}));
-
-  // Channel 3's target is a snapshot of the first two at work together.
-  steps.push_back(JobControlStepOf("click", kParams, RowButtonId(0)));
-  DragTo(steps, kChannel, IDC_PROGRESSION_SPIN, 150);
-  DragTo(steps, kParams, RowPercentSpinId(0), 100);
-  DragTo(steps, kParams, RowPercentSpinId(1), 100);
-  steps.push_back(JobControlStepOf("click", kParams, RowButtonId(2)));
-  steps.push_back(JobControlStepOf("click", kChannel, IDC_COMPOUND_TARGET));
-  steps.push_back(JobControlStepOf("type", kParams, RowNameId(2), {{"text", "Combined"}}));
-  DragTo(steps, kParams, RowPercentSpinId(0), 0);
-  DragTo(steps, kParams, RowPercentSpinId(1), 0);
-  steps.push_back(JobControlStepOf("click", kParams, RowButtonId(0)));
-  DragTo(steps, kChannel, IDC_PROGRESSION_SPIN, 0);
-
-  // Keys: the waves come in and run their course over the whole range, the disc
-  // rises and falls, the combined shape swells at the end.
-  steps.push_back(JobStepOf("animate", {{"on", true}}));
-  struct Key {
-    int frame;
-    int row;  // -1 for the Progression of channel 1
-    double value;
-  };
-  const Key keys[] = {{10, 0, 100}, {kLastFrame, -1, 300}, {30, 1, 0},  {55, 1, 100},
-                      {80, 1, 0},   {70, 2, 0},            {95, 2, 80}, {kLastFrame, 2, 40}};
-  for (const Key& k : keys) {
-    steps.push_back(JobStepOf("set-time", {{"frame", k.frame}}));
-    if (k.row < 0) DragTo(steps, kChannel, IDC_PROGRESSION_SPIN, k.value);
-    else DragTo(steps, kParams, RowPercentSpinId(k.row), k.value);
+  steps.push_back(JobStepOf("import-mesh", {{"file", "meshes/Base.obj"}, {"node", "Base"}}));
+  // One symmetric target twice, each copy with one half of its vertices
+  // selected: with Morph Selected Vertices Only, a channel for each side.
+  for (bool left : {true, false}) {
+    const char* node = left ? "Bulge Left" : "Bulge Right";
+    steps.push_back(JobStepOf("import-mesh", {{"file", "meshes/Bulge.obj"}, {"node", node}}));
+    steps.push_back(JobStepOf("select-vertices", {{"node", node}, {"vertices", DemoSideVertices(left)}}));
   }
-  steps.push_back(JobStepOf("animate", {{"on", false}}));
+  json folds = json::array();
+  for (int k = 1; k <= kDemoFolds; ++k) {
+    std::string name = "Fold " + std::to_string(k);
+    steps.push_back(JobStepOf("import-mesh", {{"file", "meshes/" + name + ".obj"}, {"node", name}}));
+    folds.push_back(name);
+  }
+  steps.push_back(JobStepOf("add-modifier", {{"node", "Base"}}));
+  steps.push_back(JobStepOf("set-channels-in-use", {{"node", "Base"}, {"count", 4}}));
+
+  steps.push_back(Channel(1, {{"targets", {"Bulge Left"}}, {"name", "Left Bulge"}, {"selected-only", true}}));
+  steps.push_back(Channel(2, {{"targets", {"Bulge Right"}}, {"name", "Right Bulge"}, {"selected-only", true}}));
+  // The fold's in-betweens in order; Progression 0 is the base, 300 the last.
+  steps.push_back(Channel(3, {{"targets", folds}, {"name", "Fold"}, {"smoothing", 0.15}, {"percent", 100}, {"progression", 0}}));
+
+  // Channel 4's target is a snapshot of the other three at work together.
+  steps.push_back(Channel(1, {{"percent", 100}}));
+  steps.push_back(Channel(2, {{"percent", 100}}));
+  steps.push_back(Channel(3, {{"progression", 150}}));
+  steps.push_back(Channel(4));
+  steps.push_back(JobStepOf("click", {{"window", "Channel Settings"}, {"control", "compound-target"}}));
+  steps.push_back(Channel(4, {{"name", "Combined"}}));
+  steps.push_back(Channel(1, {{"percent", 0}}));
+  steps.push_back(Channel(2, {{"percent", 0}}));
+  steps.push_back(Channel(3, {{"progression", 0}}));
+
+  // Keys: the left side swells and the right follows, the flap folds up through
+  // its in-betweens and back, and the combined shape comes in at the end.
+  for (const json& key : {Key(1, 20, "percent", 100), Key(1, 50, "percent", 0), Key(2, 10, "percent", 0),
+                          Key(2, 30, "percent", 100), Key(2, 60, "percent", 0), Key(3, 40, "progression", 0),
+                          Key(3, 70, "progression", 300), Key(3, 90, "progression", 0), Key(4, 80, "percent", 0),
+                          Key(4, kLastFrame, "percent", 100)})
+    steps.push_back(key);
   steps.push_back(JobStepOf("set-time", {{"frame", 0}}));
 
   // Results: the scene, the animation data of every channel with data (chosen in
@@ -128,7 +117,7 @@ bool RunDemo(HostApp& app, const std::string& folder, bool quiet, std::ostream& 
     if (!WriteObjFile((fs::path(folder) / "meshes" / (m.name + ".obj")).string(), m.mesh, error)) return false;
   // The file dialog would ask before replacing the data file of an earlier run.
   fs::remove(fs::path(folder) / "demo.bc", ec);
-  json job = DemoJob(meshes);
+  json job = DemoJob();
   std::string jobPath = (fs::path(folder) / "demo-job.json").string();
   if (!WriteFileWhole(jobPath, job.dump(2) + "\n", error)) return false;
   JobResult result = RunJob(app, job, jobPath, folder, quiet);
@@ -149,11 +138,10 @@ bool RunDemo(HostApp& app, const std::string& folder, bool quiet, std::ostream& 
     most = std::max(most, moved);
   }
   out << "Blendcraft demo in " << folder << ":\n"
-      << "  base mesh " << base.getNumVerts() << " vertices, " << base.getNumFaces() << " faces; targets of the same vertices in meshes/\n"
-      << "  channel 1 \"Waves\": Wave 1 -> Wave 2 -> Wave 3 in progression, keyed over frames 0 to " << kLastFrame << "\n"
-      << "  channel 2 \"Disc\": Lift, on the " << DemoDiscVertices(kDiscX, kDiscY, kDiscRadius).size()
-      << " selected vertices only\n"
-      << "  channel 3 \"Combined\": a compound target of channels 1 and 2\n"
+      << "  base mesh " << base.getNumVerts() << " vertices, " << base.getNumFaces() << " faces, Z up; targets of the same vertices in meshes/\n"
+      << "  channels 1 \"Left Bulge\" and 2 \"Right Bulge\": one symmetric target, each channel on the selected vertices of one side\n"
+      << "  channel 3 \"Fold\": Fold 1 -> Fold 2 -> Fold 3, in-betweens of one fold, in progression\n"
+      << "  channel 4 \"Combined\": a compound target of the other three\n"
       << "  frames/" << FrameFileName("Base", 0) << " .. " << FrameFileName("Base", kLastFrame) << ": " << kLastFrame + 1 << " meshes, " << changed
       << " differ from the base (up to " << most << " vertices moved)\n"
       << "  demo.bcs (scene), demo.bc (animation data), state.json (state dump), demo-job.json (the steps taken)\n";

@@ -249,16 +249,17 @@ TEST_F(Jobs, PickedTargetsNameTheChannelAndUndoRedoTakeThemBackAndForth) {
 
 TEST_F(Jobs, SelectedOnlyMovesJustTheSelectedVertices) {
   std::vector<DemoMesh> meshes = MakeDemoMeshes();
+  const Mesh& base = meshes[0].mesh;
+  const Mesh& fold = meshes.back().mesh;
   std::string error;
-  ASSERT_TRUE(WriteObjFile((dir / "base.obj").string(), meshes[0].mesh, error)) << error;
-  ASSERT_TRUE(WriteObjFile((dir / "lift.obj").string(), meshes[4].mesh, error)) << error;
-  std::vector<int> disc = DemoDiscVertices(0, 0, 10);
+  ASSERT_TRUE(WriteObjFile((dir / "base.obj").string(), base, error)) << error;
+  ASSERT_TRUE(WriteObjFile((dir / "fold.obj").string(), fold, error)) << error;
+  std::vector<int> left = DemoSideVertices(true);
   JobResult r = Run(Steps({{JobStepOf("import-mesh", {{"file", "base.obj"}, {"node", "Base"}}),
-                            JobStepOf("import-mesh", {{"file", "lift.obj"}, {"node", "Lift"}}),
-                            JobStepOf("select-vertices", {{"node", "Base"}, {"vertices", disc}}),
-                            JobStepOf("select-vertices", {{"node", "Lift"}, {"vertices", disc}}),
+                            JobStepOf("import-mesh", {{"file", "fold.obj"}, {"node", "Fold"}}),
+                            JobStepOf("select-vertices", {{"node", "Fold"}, {"vertices", left}}),
                             JobStepOf("add-modifier", {{"node", "Base"}}), JobStepOf("select", {{"node", "Base"}})},
-                           Pick("Lift"),
+                           Pick("Fold"),
                            {JobControlStepOf("check", "Channel Settings", IDC_SELECTED_ONLY),
                             JobControlStepOf("drag-spinner", "Parameters", RowPercentSpinId(0), {{"value", 100}}),
                             JobControlStepOf("release-spinner", "Parameters", RowPercentSpinId(0)),
@@ -266,19 +267,20 @@ TEST_F(Jobs, SelectedOnlyMovesJustTheSelectedVertices) {
   ASSERT_TRUE(r.ok) << r.error;
   Mesh out;
   ASSERT_TRUE(ReadObjFile((dir / "out.obj").string(), out, error)) << error;
-  ASSERT_EQ(out.getNumVerts(), meshes[0].mesh.getNumVerts());
-  std::set<int> selected(disc.begin(), disc.end());
+  ASSERT_EQ(out.getNumVerts(), base.getNumVerts());
+  std::set<int> selected(left.begin(), left.end());
   int moved = 0;
   for (int v = 0; v < out.getNumVerts(); ++v) {
-    bool same = out.getVert(v) == meshes[0].mesh.getVert(v);
+    // One target at Progression 100: the target's own selection is the channel's.
     if (selected.count(v)) {
-      EXPECT_EQ(out.getVert(v).z, meshes[4].mesh.getVert(v).z) << "selected vertex " << v << " reaches the target";
-      moved += !same;
+      for (int axis = 0; axis < 3; ++axis)
+        EXPECT_NEAR(out.getVert(v)[axis], fold.getVert(v)[axis], 1e-4f) << "selected vertex " << v << " reaches the target";
     } else {
-      EXPECT_TRUE(same) << "vertex " << v << " is not selected and must stay";
+      EXPECT_TRUE(out.getVert(v) == base.getVert(v)) << "vertex " << v << " is not selected and must stay";
     }
+    moved += !(out.getVert(v) == base.getVert(v));
   }
-  EXPECT_EQ(moved, static_cast<int>(disc.size()));
+  EXPECT_GT(moved, 0);
 }
 
 TEST_F(Jobs, StateDumpShowsKeysWindowsAndMessageBoxes) {

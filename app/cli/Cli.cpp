@@ -25,6 +25,8 @@ struct Options {
   std::string node;
   std::string renderOut;
   std::string infoFile;
+  bool normals = false;
+  std::string up = "z";
 };
 
 int Fail(std::ostream& err, const std::string& message, int status) {
@@ -57,6 +59,10 @@ int RunBlendcraft(int argc, const char* const* argv, std::ostream& out, std::ost
   render->add_option("--frames", o.frames, "The frames, A-B")->required();
   render->add_option("--node", o.node, "The node to render (default: every node carrying a modifier)");
   render->add_option("--out", o.renderOut, "The folder to write into")->required();
+  render->add_flag("--normals", o.normals, "Write vertex normals (vn lines)");
+  render->add_option("--up", o.up, "The up axis of the files written: z (the host's) or y")
+      ->check(CLI::IsMember({"z", "y"}))
+      ->capture_default_str();
   CLI::App* info = cli.add_subcommand("info", "Describe a scene file, an animation data file or a channel file");
   info->add_option("file", o.infoFile, "The file")->required();
   cli.require_subcommand(0, 1);
@@ -97,7 +103,10 @@ int RunBlendcraft(int argc, const char* const* argv, std::ostream& out, std::ost
     if (ok && !o.quiet)
       out << o.job << ": " << result.stepsDone << " steps done, " << result.written.size() << " files written\n";
   } else if (render->parsed()) {
-    ok = RenderScene(app, o.scene, first, last, o.node, o.renderOut, o.quiet, out, error);
+    ObjWriteOptions obj;
+    obj.normals = o.normals;
+    obj.yUp = o.up == "y";
+    ok = RenderScene(app, o.scene, first, last, o.node, o.renderOut, obj, o.quiet, out, error);
   } else if (info->parsed()) {
     std::string text;
     ok = DescribeFile(app, o.infoFile, text, error);

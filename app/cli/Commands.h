@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/hostapp/HostApp.h"
+#include "app/meshio/ObjFile.h"
 
 // The module's version information, in words, a line each.
 std::string ModuleVersionText(const LoadedModule& module);
@@ -14,9 +15,11 @@ std::string ModuleVersionText(const LoadedModule& module);
 bool RunDemo(HostApp& app, const std::string& folder, bool quiet, std::ostream& out, std::string& error);
 
 // Opens the scene and writes frames first to last of the named node, or of
-// every node carrying a modifier when node is empty, into folder.
+// every node carrying a modifier when node is empty, into folder, with obj's
+// normals and up axis.
 bool RenderScene(HostApp& app, const std::string& scenePath, int first, int last, const std::string& node,
-                 const std::string& folder, bool quiet, std::ostream& out, std::string& error);
+                 const std::string& folder, const ObjWriteOptions& obj, bool quiet, std::ostream& out,
+                 std::string& error);
 
 // What a scene file, an animation data file or a channel file holds, in words.
 bool DescribeFile(HostApp& app, const std::string& path, std::string& text, std::string& error);

@@ -133,7 +133,7 @@ bool RunDemo(HostApp& app, const std::string& folder, bool quiet, std::ostream& 
   const Mesh& base = meshes.front().mesh;
   int changed = 0, most = 0;
   for (int frame = 0; frame <= kLastFrame; ++frame) {
-    int moved = MovedVertices(base, (fs::path(folder) / "frames" / FrameFileName("Base", frame)).string());
+    int moved = MovedVertices(base, (fs::path(folder) / "frames" / FrameFileName("Base", frame, 0, kLastFrame)).string());
     if (moved > 0) ++changed;
     most = std::max(most, moved);
   }
@@ -142,7 +142,7 @@ bool RunDemo(HostApp& app, const std::string& folder, bool quiet, std::ostream& 
       << "  channels 1 \"Left Bulge\" and 2 \"Right Bulge\": one symmetric target, each channel on the selected vertices of one side\n"
       << "  channel 3 \"Fold\": Fold 1 -> Fold 2 -> Fold 3, in-betweens of one fold, in progression\n"
       << "  channel 4 \"Combined\": a compound target of the other three\n"
-      << "  frames/" << FrameFileName("Base", 0) << " .. " << FrameFileName("Base", kLastFrame) << ": " << kLastFrame + 1 << " meshes, " << changed
+      << "  frames/" << FrameFileName("Base", 0, 0, kLastFrame) << " .. " << FrameFileName("Base", kLastFrame, 0, kLastFrame) << ": " << kLastFrame + 1 << " meshes, " << changed
       << " differ from the base (up to " << most << " vertices moved)\n"
       << "  demo.bcs (scene), demo.bc (animation data), state.json (state dump), demo-job.json (the steps taken)\n";
   return true;

@@ -6,7 +6,8 @@
 #include "app/render/Render.h"
 
 bool RenderScene(HostApp& app, const std::string& scenePath, int first, int last, const std::string& node,
-                 const std::string& folder, bool quiet, std::ostream& out, std::string& error) {
+                 const std::string& folder, const ObjWriteOptions& obj, bool quiet, std::ostream& out,
+                 std::string& error) {
   if (!app.OpenScene(scenePath, error)) return false;
   std::vector<SceneNode*> nodes;
   if (!node.empty()) {
@@ -26,7 +27,7 @@ bool RenderScene(HostApp& app, const std::string& scenePath, int first, int last
   }
   std::vector<std::string> written;
   for (SceneNode* n : nodes)
-    if (!RenderFrames(n, first, last, folder, Progress::StreamFor(quiet), written, error)) return false;
+    if (!RenderFrames(n, first, last, folder, Progress::StreamFor(quiet), written, error, obj)) return false;
   if (!quiet) out << "rendered " << written.size() << " mesh files into " << folder << "\n";
   return true;
 }

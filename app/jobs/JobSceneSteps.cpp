@@ -48,6 +48,22 @@ std::string OutputPath(const Step& s, JobContext& c) {
   return path;
 }
 
+// "up": "z" (the host's axis, the default) or "y".
+bool YUp(const Step& s) {
+  std::string up = s.String("up", "z");
+  if (up != "z" && up != "y") throw StepError("\"up\" must be \"z\" or \"y\", not \"" + up + "\"");
+  return up == "y";
+}
+
+// How a step writes OBJ files: "normals" and "up".
+ObjWriteOptions ObjOptionsOf(const Step& s, const std::string& name) {
+  ObjWriteOptions o;
+  o.name = name;
+  o.normals = s.Bool("normals", false);
+  o.yUp = YUp(s);
+  return o;
+}
+
 TimeValue StepTime(const Step& s, JobContext& c) {
   if (s.Has("ticks")) return s.Int("ticks");
   if (s.Has("frame")) return s.Int("frame") * GetTicksPerFrame();
@@ -65,7 +81,9 @@ SceneNode* NodeNamed(JobContext& c, const std::string& name) {
 void ImportMeshStep(const Step& s, JobContext& c) {
   Mesh mesh;
   std::string error;
-  Ensure(ReadObjFile(c.Path(s.String("file")), mesh, error), error);
+  ObjReadOptions options;
+  options.yUp = YUp(s);
+  Ensure(ReadObjFile(c.Path(s.String("file")), mesh, error, options), error);
   TriObject* obj = CreateNewTriObject();
   obj->GetMesh() = mesh;
   AddNode(c, s.String("node"), obj);
@@ -193,7 +211,9 @@ void RenderStep(const Step& s, JobContext& c) {
   int first = 0, last = 0;
   ParseFrameRange(s.String("frames"), first, last);
   std::string error;
-  Ensure(RenderFrames(node, first, last, c.Path(s.String("out")), Progress::StreamFor(c.quiet), c.written, error), error);
+  Ensure(RenderFrames(node, first, last, c.Path(s.String("out")), Progress::StreamFor(c.quiet), c.written, error,
+                      ObjOptionsOf(s, node->GetName())),
+         error);
 }
 
 void ExportMeshStep(const Step& s, JobContext& c) {
@@ -201,7 +221,7 @@ void ExportMeshStep(const Step& s, JobContext& c) {
   Mesh mesh;
   std::string path = OutputPath(s, c), error;
   Ensure(NodeMeshAt(node, StepTime(s, c), mesh, error), error);
-  Ensure(WriteObjFile(path, mesh, error), error);
+  Ensure(WriteObjFile(path, mesh, error, ObjOptionsOf(s, node->GetName())), error);
   c.written.push_back(path);
 }
 

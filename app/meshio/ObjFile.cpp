@@ -1,51 +1,72 @@
 // OBJ files through tinyobjloader, with the checks the library leaves to its
-// caller: every index in range, and every vertex and face line complete.
+// caller (every index in range, every vertex and face line complete) and the
+// coordinates read by fast_float, which rounds correctly where the library's own
+// reading does not.
 #include "app/meshio/ObjFile.h"
 
+#include <fast_float/fast_float.h>
 #include <tiny_obj_loader.h>
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <sstream>
 #include <string_view>
 #include <vector>
 
 #include "app/io/WholeFile.h"
+#include "app/meshio/MeshPolygons.h"
 
 namespace {
 
+// The library's fields: runs of anything but spaces and tabs.
 std::vector<std::string_view> Fields(std::string_view line) {
   std::vector<std::string_view> fields;
   std::size_t i = 0;
   while (i < line.size()) {
-    while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
     std::size_t start = i;
-    while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') ++i;
+    while (i < line.size() && line[i] != ' ' && line[i] != '\t') ++i;
     if (i > start) fields.push_back(line.substr(start, i - start));
   }
   return fields;
 }
 
-bool IsNumber(std::string_view s) {
-  float v = 0;
-  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+// A finite single-precision number, correctly rounded; OBJ allows a leading '+'.
+bool ReadNumber(std::string_view s, float& v) {
+  if (s.size() > 1 && s[0] == '+' && s[1] != '-' && s[1] != '+') s.remove_prefix(1);
+  auto [end, ec] = fast_float::from_chars(s.data(), s.data() + s.size(), v);
   return ec == std::errc() && end == s.data() + s.size() && std::isfinite(v);
 }
 
+// The next line as the library reads it: lines end at "\n", "\r\n" or a lone
+// "\r", and the library sees a line only up to its first NUL.
+bool NextLine(const std::string& text, std::size_t& pos, std::string_view& line) {
+  if (pos >= text.size()) return false;
+  std::size_t end = text.find_first_of("\r\n", pos);
+  if (end == std::string::npos) end = text.size();
+  line = std::string_view(text.data() + pos, end - pos);
+  line = line.substr(0, line.find('\0'));
+  pos = end;
+  if (pos < text.size() && text[pos] == '\r') ++pos;
+  if (pos < text.size() && text[pos] == '\n' && (pos == end || text[pos - 1] == '\r')) ++pos;
+  return true;
+}
+
+struct Coordinates {
+  std::vector<Point3> positions;
+  std::vector<Point3> texture;  // u, v, w in file order; the library drops w
+};
+
 // The library reads a short or garbled vertex line as zeros and drops a face of
 // fewer than three corners; a file like that is damaged (often cut short), so it
-// is refused here before the library reads it. The library also drops the third
-// coordinate (w) of texture vertices, so this pass collects them, in file order.
-bool CheckLines(const std::string& text, const std::string& name, std::vector<float>& ws, std::string& error) {
+// is refused here before the library reads it. The coordinates are kept from
+// this pass.
+bool CheckLines(const std::string& text, const std::string& name, Coordinates& read, std::string& error) {
   std::size_t pos = 0;
   int lineNo = 0;
-  while (pos <= text.size()) {
-    std::size_t end = text.find('\n', pos);
-    if (end == std::string::npos) end = text.size();
-    std::string_view line(text.data() + pos, end - pos);
+  std::string_view line;
+  while (NextLine(text, pos, line)) {
     ++lineNo;
-    pos = end + 1;
     auto fields = Fields(line);
     if (fields.empty()) continue;
     std::string_view key = fields[0];
@@ -59,13 +80,12 @@ bool CheckLines(const std::string& text, const std::string& name, std::vector<fl
       std::size_t most = key == "v" ? 7 : 3;
       if (values < least || values > most || (key == "v" && values == 5))
         return refuse("a '" + std::string(key) + "' line with " + std::to_string(values) + " numbers");
+      float v[7] = {0, 0, 0, 0, 0, 0, 0};
       for (std::size_t i = 1; i < fields.size(); ++i)
-        if (!IsNumber(fields[i])) return refuse(std::string(1, '\'').append(fields[i]).append("' is not a number"));
-      if (key == "vt") {
-        float w = 0.0f;
-        if (values == 3) std::from_chars(fields[3].data(), fields[3].data() + fields[3].size(), w);
-        ws.push_back(w);
-      }
+        if (!ReadNumber(fields[i], v[i - 1]))
+          return refuse(std::string(1, '\'').append(fields[i]).append("' is not a number"));
+      if (key == "v") read.positions.emplace_back(v[0], v[1], v[2]);
+      if (key == "vt") read.texture.emplace_back(v[0], v[1], v[2]);
     } else if (key == "f" && values < 3) {
       return refuse("a face with " + std::to_string(values) + " corners");
     }
@@ -75,147 +95,221 @@ bool CheckLines(const std::string& text, const std::string& name, std::vector<fl
 
 bool InRange(int index, std::size_t count) { return index >= 0 && static_cast<std::size_t>(index) < count; }
 
-char* Put(char* at, float v) {
-  // Nine significant digits read back to the same single-precision bits.
-  return at + std::snprintf(at, 20, " %.9g", static_cast<double>(v));
+Point3 FromYUp(const Point3& p) { return Point3(p.x, -p.z, p.y); }
+Point3 ToYUp(const Point3& p) { return Point3(p.x, p.z, -p.y); }
+
+// The shortest text that reads back to the same float.
+void Put(std::string& out, float v) {
+  char digits[32];
+  digits[0] = ' ';
+  auto [end, ec] = std::to_chars(digits + 1, digits + sizeof digits, v);
+  out.append(digits, end);
+}
+
+void PutIndex(std::string& out, DWORD i) {
+  char digits[16];
+  auto [end, ec] = std::to_chars(digits, digits + sizeof digits, i + 1);
+  out.append(digits, end);
+}
+
+// A name on one line.
+std::string OneLine(const std::string& name) {
+  std::string s = name;
+  for (char& ch : s)
+    if (ch == '\n' || ch == '\r' || ch == '\0') ch = '_';
+  return s;
 }
 
 }  // namespace
 
-bool ReadObjText(const std::string& text, const std::string& name, Mesh& mesh, std::string& error) {
-  std::vector<float> ws;
-  if (!CheckLines(text, name, ws, error)) return false;
+bool ReadObjText(const std::string& text, const std::string& name, Mesh& mesh, std::string& error,
+                 const ObjReadOptions& options) {
+  Coordinates coords;
+  if (!CheckLines(text, name, coords, error)) return false;
   tinyobj::attrib_t attrib;
   std::vector<tinyobj::shape_t> shapes;
   std::vector<tinyobj::material_t> materials;
   std::string warn, err;
   std::istringstream in(text);
-  // No material reader: materials are not part of a mesh here.
-  if (!tinyobj::LoadObj(&attrib, &shapes, &materials, &warn, &err, &in, nullptr, true, false)) {
+  // No material reader: materials are not part of a mesh here. Polygons stay whole.
+  if (!tinyobj::LoadObj(&attrib, &shapes, &materials, &warn, &err, &in, nullptr, false, false)) {
     std::string why = err.substr(0, err.find('\n'));
     error = name + ": " + (why.empty() ? "not an OBJ mesh" : why);
     return false;
   }
-  std::size_t numVerts = attrib.vertices.size() / 3;
-  std::size_t numTVerts = attrib.texcoords.size() / 2;
+  std::size_t numVerts = coords.positions.size();
+  std::size_t numTVerts = coords.texture.size();
   if (numVerts == 0) {
     error = name + ": holds no vertices";
+    return false;
+  }
+  if (attrib.vertices.size() != 3 * numVerts || attrib.texcoords.size() != 2 * numTVerts) {
+    error = name + ": its vertex lines could not all be read";
     return false;
   }
   Mesh read;
   read.setNumVerts(static_cast<int>(numVerts));
   for (std::size_t i = 0; i < numVerts; ++i)
-    read.verts[i] = Point3(attrib.vertices[3 * i], attrib.vertices[3 * i + 1], attrib.vertices[3 * i + 2]);
+    read.verts[i] = options.yUp ? FromYUp(coords.positions[i]) : coords.positions[i];
   read.setNumTVerts(static_cast<int>(numTVerts));
-  for (std::size_t i = 0; i < numTVerts; ++i) {
-    float w = i < ws.size() ? ws[i] : 0.0f;
-    read.tVerts[i] = Point3(attrib.texcoords[2 * i], attrib.texcoords[2 * i + 1], w);
-  }
+  for (std::size_t i = 0; i < numTVerts; ++i) read.tVerts[i] = coords.texture[i];
+  std::vector<Face> faces;
+  std::vector<TVFace> tvFaces;
+  std::vector<DWORD> corners, tcorners;
   bool allMapped = true;
   for (const auto& shape : shapes) {
     const auto& m = shape.mesh;
+    std::size_t index = 0;
     for (std::size_t f = 0; f < m.num_face_vertices.size(); ++f) {
-      Face face;
-      TVFace tvFace;
-      for (std::size_t k = 0; k < 3; ++k) {
-        const tinyobj::index_t& idx = m.indices[3 * f + k];
+      int n = m.num_face_vertices[f];
+      corners.clear();
+      tcorners.clear();
+      bool mapped = true;
+      for (int k = 0; k < n; ++k) {
+        const tinyobj::index_t& idx = m.indices[index++];
         if (!InRange(idx.vertex_index, numVerts)) {
-          error = name + ": face " + std::to_string(read.faces.size() + 1) + " names vertex " +
+          error = name + ": face " + std::to_string(faces.size() + 1) + " names vertex " +
                   std::to_string(idx.vertex_index + 1) + " of " + std::to_string(numVerts);
           return false;
         }
         if (idx.texcoord_index != -1 && !InRange(idx.texcoord_index, numTVerts)) {
-          error = name + ": face " + std::to_string(read.faces.size() + 1) + " names texture vertex " +
+          error = name + ": face " + std::to_string(faces.size() + 1) + " names texture vertex " +
                   std::to_string(idx.texcoord_index + 1) + " of " + std::to_string(numTVerts);
           return false;
         }
-        face.v[k] = static_cast<DWORD>(idx.vertex_index);
-        if (idx.texcoord_index == -1) allMapped = false;
-        else tvFace.t[k] = static_cast<DWORD>(idx.texcoord_index);
+        corners.push_back(static_cast<DWORD>(idx.vertex_index));
+        if (idx.texcoord_index == -1) mapped = false;
+        tcorners.push_back(static_cast<DWORD>(idx.texcoord_index == -1 ? 0 : idx.texcoord_index));
       }
-      face.smGroup = f < m.smoothing_group_ids.size() ? m.smoothing_group_ids[f] : 0;
-      read.faces.push_back(face);
-      read.tvFace.push_back(tvFace);
+      allMapped = allMapped && mapped;
+      DWORD group = f < m.smoothing_group_ids.size() ? m.smoothing_group_ids[f] : 0;
+      AppendPolygon(faces, &tvFaces, corners.data(), tcorners.data(), n, group);
     }
   }
+  read.faces.Edit() = std::move(faces);
   // Texture faces come along only when every face has its corners mapped.
-  if (!allMapped || read.faces.empty()) read.tvFace.clear();
+  if (allMapped && !read.faces.empty()) read.tvFace.Edit() = std::move(tvFaces);
   mesh = read;
   return true;
 }
 
-bool ReadObjFile(const std::string& path, Mesh& mesh, std::string& error) {
+bool ReadObjFile(const std::string& path, Mesh& mesh, std::string& error, const ObjReadOptions& options) {
   std::string text;
   if (!ReadFileWhole(path, text, error)) return false;
-  return ReadObjText(text, path, mesh, error);
+  return ReadObjText(text, path, mesh, error, options);
 }
 
-bool ObjText(const Mesh& mesh, std::string& text, std::string& error) {
-  std::string out;
-  out.reserve(static_cast<std::size_t>(mesh.getNumVerts()) * 40 + static_cast<std::size_t>(mesh.getNumFaces()) * 24);
-  char line[96];
-  for (const Point3& p : mesh.verts) {
-    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) {
-      error = "vertex " + std::to_string(&p - mesh.verts.data()) + " is not a finite position";
-      return false;
-    }
-    char* at = line;
-    *at++ = 'v';
-    at = Put(Put(Put(at, p.x), p.y), p.z);
-    *at++ = '\n';
-    out.append(line, at);
-  }
+bool ObjFormatter::FormatFixed(const Mesh& mesh, std::string& error) {
+  cached_ = false;
+  textureText_.clear();
+  faceText_.clear();
   for (const UVVert& t : mesh.tVerts) {
     if (!std::isfinite(t.x) || !std::isfinite(t.y) || !std::isfinite(t.z)) {
       error = "texture vertex " + std::to_string(&t - mesh.tVerts.data()) + " is not a finite coordinate";
       return false;
     }
-    char* at = line;
-    *at++ = 'v';
-    *at++ = 't';
-    at = Put(Put(at, t.x), t.y);
-    if (t.z != 0.0f || std::signbit(t.z)) at = Put(at, t.z);
-    *at++ = '\n';
-    out.append(line, at);
+    textureText_ += "vt";
+    Put(textureText_, t.x);
+    Put(textureText_, t.y);
+    if (t.z != 0.0f || std::signbit(t.z)) Put(textureText_, t.z);
+    textureText_ += '\n';
   }
-  bool mapped = !mesh.faces.empty() && mesh.tvFace.size() == mesh.faces.size();
-  DWORD group = 0;
-  for (std::size_t f = 0; f < mesh.faces.size(); ++f) {
-    const Face& face = mesh.faces[f];
-    if (face.smGroup != group) {
-      group = face.smGroup;
-      out += group ? "s " + std::to_string(group) + "\n" : std::string("s off\n");
-    }
-    out += 'f';
-    for (int k = 0; k < 3; ++k) {
-      if (face.v[k] >= mesh.verts.size()) {
-        error = "face " + std::to_string(f) + " names vertex " + std::to_string(face.v[k]) + " of " +
-                std::to_string(mesh.verts.size());
+  const std::size_t numVerts = mesh.verts.size();
+  for (std::size_t f = 0; f < mesh.faces.size(); ++f)
+    for (DWORD v : mesh.faces[f].v)
+      if (v >= numVerts) {
+        error = "face " + std::to_string(f) + " names vertex " + std::to_string(v) + " of " + std::to_string(numVerts);
         return false;
       }
-      out += ' ';
-      out += std::to_string(face.v[k] + 1);
-      if (mapped) {
-        if (mesh.tvFace[f].t[k] >= mesh.tVerts.size()) {
-          error = "texture face " + std::to_string(f) + " names texture vertex " + std::to_string(mesh.tvFace[f].t[k]) +
-                  " of " + std::to_string(mesh.tVerts.size());
+  bool mapped = !mesh.faces.empty() && mesh.tvFace.size() == mesh.faces.size();
+  if (mapped)
+    for (std::size_t f = 0; f < mesh.tvFace.size(); ++f)
+      for (DWORD t : mesh.tvFace[f].t)
+        if (t >= mesh.tVerts.size()) {
+          error = "texture face " + std::to_string(f) + " names texture vertex " + std::to_string(t) + " of " +
+                  std::to_string(mesh.tVerts.size());
           return false;
         }
-        out += '/';
-        out += std::to_string(mesh.tvFace[f].t[k] + 1);
+  faceText_.reserve(mesh.faces.size() * (mapped ? 30 : 20));
+  DWORD group = 0;
+  for (const MeshPolygon& p : MeshPolygons(mesh)) {
+    DWORD g = mesh.faces[p.firstFace].smGroup;
+    if (g != group) {
+      group = g;
+      faceText_ += group ? "s " + std::to_string(group) + "\n" : std::string("s off\n");
+    }
+    faceText_ += 'f';
+    for (int k = 0; k < p.corners; ++k) {
+      DWORD v = PolygonCorner(mesh, p, k);
+      faceText_ += ' ';
+      PutIndex(faceText_, v);
+      if (mapped || options_.normals) faceText_ += '/';
+      if (mapped) PutIndex(faceText_, PolygonTCorner(mesh, p, k));
+      if (options_.normals) {
+        faceText_ += '/';
+        PutIndex(faceText_, v);
       }
     }
+    faceText_ += '\n';
+  }
+  faces_ = mesh.faces;
+  tvFaces_ = mesh.tvFace;
+  tVerts_ = mesh.tVerts;
+  cached_ = true;
+  return true;
+}
+
+bool ObjFormatter::Text(const Mesh& mesh, std::string& text, std::string& error) {
+  if (!cached_ || !(faces_ == mesh.faces) || !(tvFaces_ == mesh.tvFace) || !(tVerts_ == mesh.tVerts))
+    if (!FormatFixed(mesh, error)) return false;
+  std::string out;
+  const std::size_t numVerts = mesh.verts.size();
+  out.reserve(64 + options_.name.size() + numVerts * (options_.normals ? 80 : 40) + textureText_.size() +
+              faceText_.size());
+  out += options_.yUp ? "# up axis: y\n" : "# up axis: z\n";
+  if (!options_.name.empty()) out += "o " + OneLine(options_.name) + "\n";
+  const Point3* verts = mesh.verts.data();
+  for (std::size_t i = 0; i < numVerts; ++i) {
+    const Point3& p = verts[i];
+    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) {
+      error = "vertex " + std::to_string(i) + " is not a finite position";
+      return false;
+    }
+    Point3 q = options_.yUp ? ToYUp(p) : p;
+    out += 'v';
+    Put(out, q.x);
+    Put(out, q.y);
+    Put(out, q.z);
     out += '\n';
   }
+  out += textureText_;
+  if (options_.normals)
+    for (const Point3& n : VertexNormals(mesh)) {
+      Point3 q = options_.yUp ? ToYUp(n) : n;
+      out += "vn";
+      Put(out, q.x);
+      Put(out, q.y);
+      Put(out, q.z);
+      out += '\n';
+    }
+  out += faceText_;
   text = std::move(out);
   return true;
 }
 
-bool WriteObjFile(const std::string& path, const Mesh& mesh, std::string& error) {
+bool ObjFormatter::Write(const std::string& path, const Mesh& mesh, std::string& error) {
   std::string text;
-  if (!ObjText(mesh, text, error)) {
+  if (!Text(mesh, text, error)) {
     error = "cannot write " + path + ": " + error;
     return false;
   }
   return WriteFileWhole(path, text, error);
+}
+
+bool ObjText(const Mesh& mesh, std::string& text, std::string& error, const ObjWriteOptions& options) {
+  return ObjFormatter(options).Text(mesh, text, error);
+}
+
+bool WriteObjFile(const std::string& path, const Mesh& mesh, std::string& error, const ObjWriteOptions& options) {
+  return ObjFormatter(options).Write(path, mesh, error);
 }

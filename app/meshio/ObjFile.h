@@ -1,20 +1,57 @@
 // Wavefront OBJ mesh files. Reading keeps the file's vertices one to one, in
 // order, as mesh vertices (unused ones too), brings texture vertices and faces
-// along and triangulates polygons; writing uses nine significant digits so that
-// a written file reads back to exactly the mesh it came from.
+// along, and keeps each polygon as a fan of triangles with hidden diagonals
+// (MeshPolygons.h); coordinates are read correctly rounded. Writing gives the
+// polygons back and the shortest text of each number that reads back to the same
+// float, so a written file reads back to exactly the mesh it came from.
 #pragma once
 #include <string>
+
 #include "host/Mesh.h"
+
+// Files are Z-up, as the host is, unless an option says Y-up: then a point
+// (x, y, z) of the file is (x, -z, y) in the host, and the other way on writing.
+struct ObjReadOptions {
+  bool yUp = false;
+};
+
+struct ObjWriteOptions {
+  std::string name;      // written as "o NAME" when not empty
+  bool normals = false;  // "vn" lines, one per vertex, and faces that name them
+  bool yUp = false;
+};
 
 // Reads OBJ text; name (the file's path) leads every error. On failure mesh is
 // left as it was and error says what is wrong and on which line when known.
-bool ReadObjText(const std::string& text, const std::string& name, Mesh& mesh, std::string& error);
-bool ReadObjFile(const std::string& path, Mesh& mesh, std::string& error);
+bool ReadObjText(const std::string& text, const std::string& name, Mesh& mesh, std::string& error,
+                 const ObjReadOptions& options = {});
+bool ReadObjFile(const std::string& path, Mesh& mesh, std::string& error, const ObjReadOptions& options = {});
 
-// The OBJ text of mesh: vertices, texture vertices, smoothing groups and faces.
-// Texture faces are written when there is one for every face. Fails for a
+// Formats meshes of one topology as OBJ text: a comment naming the up axis, the
+// object name, vertices, texture vertices, normals, smoothing groups and
+// polygons. The texture vertex and face lines are formatted once and kept while
+// the next mesh has the same faces and texture vertices, as the frames of a node
+// have. Texture faces are written when there is one for every face. Fails for a
 // position or texture coordinate that is not a finite number, or a face that
 // names a vertex the mesh does not have.
-bool ObjText(const Mesh& mesh, std::string& text, std::string& error);
-// Writes mesh to path; on failure no file, whole or partial, is left at path.
-bool WriteObjFile(const std::string& path, const Mesh& mesh, std::string& error);
+class ObjFormatter {
+ public:
+  explicit ObjFormatter(ObjWriteOptions options = {}) : options_(std::move(options)) {}
+  bool Text(const Mesh& mesh, std::string& text, std::string& error);
+  // Writes mesh to path; on failure no file, whole or partial, is left at path.
+  bool Write(const std::string& path, const Mesh& mesh, std::string& error);
+
+ private:
+  bool FormatFixed(const Mesh& mesh, std::string& error);
+
+  ObjWriteOptions options_;
+  bool cached_ = false;
+  SharedArray<Face> faces_;
+  SharedArray<TVFace> tvFaces_;
+  SharedArray<UVVert> tVerts_;
+  std::string textureText_;
+  std::string faceText_;
+};
+
+bool ObjText(const Mesh& mesh, std::string& text, std::string& error, const ObjWriteOptions& options = {});
+bool WriteObjFile(const std::string& path, const Mesh& mesh, std::string& error, const ObjWriteOptions& options = {});

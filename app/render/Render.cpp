@@ -1,6 +1,7 @@
 // Rendering frames of a node to OBJ files.
 #include "app/render/Render.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "app/meshio/ObjFile.h"
@@ -32,20 +33,34 @@ bool NodeMeshAt(SceneNode* node, TimeValue t, Mesh& mesh, std::string& error) {
   return tri != nullptr;
 }
 
-std::string FrameFileName(const std::string& nodeName, int frame) {
-  char digits[16];
-  std::snprintf(digits, sizeof digits, "%04d", frame);
-  return nodeName + "_" + digits + ".obj";
+std::string FrameFileName(const std::string& nodeName, int frame, int first, int last) {
+  auto digitsOf = [](long long v) {
+    int n = 1;
+    for (v = v < 0 ? -v : v; v >= 10; v /= 10) ++n;
+    return n;
+  };
+  int width = std::max({4, digitsOf(first), digitsOf(last)});
+  long long shown = frame;
+  if (frame < 0) {
+    long long power = 1;
+    for (int i = 0; i < width; ++i) power *= 10;
+    shown = power + frame;
+  }
+  std::string digits = std::to_string(shown);
+  return nodeName + (frame < 0 ? "_-" : "_") + std::string(static_cast<std::size_t>(width) - std::min(digits.size(), static_cast<std::size_t>(width)), '0') + digits + ".obj";
 }
 
 bool RenderFrames(SceneNode* node, int first, int last, const std::string& folder, std::FILE* progressStream,
-                  std::vector<std::string>& written, std::string& error) {
+                  std::vector<std::string>& written, std::string& error, const ObjWriteOptions& options) {
   std::error_code ec;
   fs::create_directories(folder, ec);
   if (ec || !fs::is_directory(folder, ec)) {
     error = "cannot make the folder " + folder;
     return false;
   }
+  ObjWriteOptions named = options;
+  named.name = node->GetName();
+  ObjFormatter formatter(named);
   Progress progress(progressStream, std::string("render ") + node->GetName(), last - first + 1);
   for (int frame = first; frame <= last; ++frame) {
     Mesh mesh;
@@ -53,8 +68,8 @@ bool RenderFrames(SceneNode* node, int first, int last, const std::string& folde
       error = "frame " + std::to_string(frame) + ": " + error;
       return false;
     }
-    std::string path = (fs::path(folder) / FrameFileName(node->GetName(), frame)).string();
-    if (!WriteObjFile(path, mesh, error)) return false;
+    std::string path = (fs::path(folder) / FrameFileName(node->GetName(), frame, first, last)).string();
+    if (!formatter.Write(path, mesh, error)) return false;
     written.push_back(path);
     progress.Update(frame - first + 1);
   }

@@ -5,16 +5,23 @@
 #include <string>
 #include <vector>
 
+#include "app/meshio/ObjFile.h"
 #include "app/scene/SceneNode.h"
 
 // The node's evaluated object at t as a triangle mesh.
 bool NodeMeshAt(SceneNode* node, TimeValue t, Mesh& mesh, std::string& error);
 
-// The file a frame of a node renders to: DIR/NAME_FFFF.obj.
-std::string FrameFileName(const std::string& nodeName, int frame);
+// The file a frame of a range first..last of a node renders to, NAME_FFFF.obj:
+// frames zero-padded to the width of the range's widest frame (at least four
+// digits), so that the names sort in frame order. A negative frame -f is written
+// as "-" and the padded 10^width - f, so that negative frames sort before frame 0
+// and among themselves in frame order too.
+std::string FrameFileName(const std::string& nodeName, int frame, int first, int last);
 
 // Writes frames first to last (at the current ticks per frame) of node into
 // folder, made if missing, each file whole or not at all; progress goes to the
-// stream when it is not null. written gets every file made, in order.
+// stream when it is not null. written gets every file made, in order. The files
+// are named after the node ("o NAME") and written with options' normals and up
+// axis; the polygons are formatted once for all frames.
 bool RenderFrames(SceneNode* node, int first, int last, const std::string& folder, std::FILE* progress,
-                  std::vector<std::string>& written, std::string& error);
+                  std::vector<std::string>& written, std::string& error, const ObjWriteOptions& options = {});

@@ -12,7 +12,7 @@ StepArguments OnControl(StepArguments more = {}) {
 
 const std::vector<StepActionEntry>& Vocabulary() {
   static const std::vector<StepActionEntry> actions = {
-      {"import-mesh", ImportMeshStep, {"file", "node"}},
+      {"import-mesh", ImportMeshStep, {"file", "node", "up"}},
       {"create-primitive", CreatePrimitiveStep, {"type", "node", "params"}},
       {"add-modifier", AddModifierStep, {"node", "class"}},
       {"delete-node", DeleteNodeStep, {"node"}},
@@ -55,8 +55,8 @@ const std::vector<StepActionEntry>& Vocabulary() {
       {"save-scene", SaveSceneStep, {"file"}},
       {"open-scene", OpenSceneStep, {"file"}},
       {"new-scene", NewSceneStep, {}},
-      {"render", RenderStep, {"node", "frames", "out"}},
-      {"export-mesh", ExportMeshStep, {"node", "file", "frame", "ticks"}},
+      {"render", RenderStep, {"node", "frames", "out", "normals", "up"}},
+      {"export-mesh", ExportMeshStep, {"node", "file", "frame", "ticks", "normals", "up"}},
       {"dump-state", DumpStateStep, {"file", "frame", "ticks"}},
   };
   return actions;

@@ -11,11 +11,15 @@
 namespace {
 
 // Live makers by address with their serials. Never destroyed, so makers that go
-// away during static destruction can still sign off.
-std::unordered_map<const ReferenceMaker*, std::uint64_t>& LiveMakers() {
-  static auto* live = new std::unordered_map<const ReferenceMaker*, std::uint64_t>;
+// away during static destruction can still sign off. The addresses are kept
+// inverted: the registry names every maker, and a leak checker that took its
+// entries for pointers would see no maker as leaked.
+std::unordered_map<std::uintptr_t, std::uint64_t>& LiveMakers() {
+  static auto* live = new std::unordered_map<std::uintptr_t, std::uint64_t>;
   return *live;
 }
+
+std::uintptr_t Key(const ReferenceMaker* m) { return ~reinterpret_cast<std::uintptr_t>(m); }
 
 std::uint64_t nextSerial = 1;
 
@@ -109,13 +113,15 @@ class BusyTarget {
 };
 
 bool IsLiveMaker(const ReferenceMaker* m, std::uint64_t serial) {
-  auto it = LiveMakers().find(m);
+  auto it = LiveMakers().find(Key(m));
   return it != LiveMakers().end() && it->second == serial;
 }
 
+std::size_t LiveMakerCount() { return LiveMakers().size(); }
+
 Animatable::~Animatable() = default;
 
-ReferenceMaker::ReferenceMaker() : serial(nextSerial++) { LiveMakers()[this] = serial; }
+ReferenceMaker::ReferenceMaker() : serial(nextSerial++) { LiveMakers()[Key(this)] = serial; }
 
 ReferenceMaker::~ReferenceMaker() {
   // Each release may delete a target, whose own destructor removes itself from
@@ -126,7 +132,7 @@ ReferenceMaker::~ReferenceMaker() {
     EraseOne(t->dependents, static_cast<const ReferenceMaker*>(this));
     t->MaybeAutoDelete();
   }
-  LiveMakers().erase(this);
+  LiveMakers().erase(Key(this));
 }
 
 RefResult ReferenceMaker::MakeRefByID(Interval, int which, RefTargetHandle htarget) {

@@ -6,6 +6,7 @@
 // undo, and deletes a target when its last holder lets go (unless an undo record
 // still keeps it for restoring).
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 #include "host/CStr.h"
@@ -85,6 +86,9 @@ class HOSTAPI ReferenceMaker : public Animatable {
 
 // Whether m is a maker that exists now and is the one that had this serial.
 HOSTAPI bool IsLiveMaker(const ReferenceMaker* m, std::uint64_t serial);
+// The number of makers that exist now: what a test or fuzzer compares before and
+// after an operation to see that everything it made was freed.
+HOSTAPI std::size_t LiveMakerCount();
 
 class RemapDir;
 

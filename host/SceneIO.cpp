@@ -20,6 +20,9 @@ namespace {
 constexpr char kMagic[8] = {'B', 'C', 'S', 'C', 'E', 'N', 'E', '\0'};
 constexpr DWORD kVersion = 1;
 constexpr std::size_t kHeaderSize = 20;
+// A file is read into memory whole: a longer one (or one that never ends, a device
+// or a pipe) is refused at this size.
+constexpr std::size_t kMaxSceneFileBytes = std::size_t{512} << 20;
 
 constexpr USHORT kObjectsChunk = 0x0100;
 constexpr USHORT kObjectChunk = 0x0110;
@@ -136,6 +139,43 @@ bool ReadObject(const std::string& b, const ChunkSpan& obj, FileObject& fo, std:
   return true;
 }
 
+// An object is freed when its last holder lets go, so objects that hold each other
+// in a ring would outlive the scene that loaded them: a file whose references form
+// a cycle is refused. A depth-first walk that meets an object still on its path has
+// found one.
+bool CheckNoCycle(const FileScene& scene, std::string& error) {
+  enum : unsigned char { kNew, kOnPath, kDone };
+  std::vector<unsigned char> state(scene.objects.size(), kNew);
+  std::vector<std::pair<std::size_t, std::size_t>> path;  // object, next slot
+  for (std::size_t start = 0; start < scene.objects.size(); ++start) {
+    if (state[start] != kNew) continue;
+    state[start] = kOnPath;
+    path.emplace_back(start, 0);
+    while (!path.empty()) {
+      auto& [k, slot] = path.back();
+      const std::vector<int>& refs = scene.objects[k].refs;
+      if (slot == refs.size()) {
+        state[k] = kDone;
+        path.pop_back();
+        continue;
+      }
+      std::size_t s = slot++;
+      if (refs[s] < 0) continue;
+      auto r = static_cast<std::size_t>(refs[s]);
+      if (state[r] == kOnPath) {
+        error = "scene file object " + std::to_string(k) + " refers in slot " + std::to_string(s) + " to object " +
+                std::to_string(r) + ", which leads back to it: its references form a cycle";
+        return false;
+      }
+      if (state[r] == kNew) {
+        state[r] = kOnPath;
+        path.emplace_back(r, 0);
+      }
+    }
+  }
+  return true;
+}
+
 // Reads and checks the whole file; nothing is created here.
 bool ParseScene(const std::string& b, FileScene& scene, std::string& error) {
   if (b.size() < kHeaderSize) {
@@ -233,6 +273,7 @@ bool ParseScene(const std::string& b, FileScene& scene, std::string& error) {
       error = "scene file object " + std::to_string(k) + " is not reachable from its roots";
       return false;
     }
+  if (!CheckNoCycle(scene, error)) return false;
   if (SceneChecksum(b, kHeaderSize, b.size()) != GetU32(b, 16)) {
     error = "scene file is damaged (its checksum does not match its contents)";
     return false;
@@ -444,12 +485,26 @@ bool LoadSceneFile(const std::string& path, std::vector<RefTargetHandle>& roots,
   std::string bytes;
   char buf[65536];
   std::size_t n = 0;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
+  bool tooLarge = false;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
+    bytes.append(buf, n);
+    // What does not start as a scene file is refused by its first bytes.
+    if (bytes.size() >= kHeaderSize && std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) break;
+    if (bytes.size() > kMaxSceneFileBytes) {
+      tooLarge = true;
+      break;
+    }
+  }
   bool failed = std::ferror(f) != 0;
   std::string why = failed ? SystemError() : std::string();
   std::fclose(f);
   if (failed) {
     error = "cannot read scene file '" + path + "': " + why;
+    return false;
+  }
+  if (tooLarge) {
+    error = "cannot read scene file '" + path + "': it is larger than " + std::to_string(kMaxSceneFileBytes >> 20) +
+            " MB, the most a scene file may hold";
     return false;
   }
   if (!LoadSceneBytes(bytes, roots, error)) {

@@ -36,8 +36,9 @@ class HOSTAPI ILoad {
 // half-written file. Answers false with a message in error.
 HOSTAPI bool SaveSceneFile(const std::string& path, const std::vector<RefTargetHandle>& roots,
                            std::string& error);
-// Reads a file written by SaveSceneFile. The whole file is checked first (chunk
-// lengths, strings, indices, checksum); then every object is created through the
+// Reads a file written by SaveSceneFile, of at most 512 MB. The whole file is checked
+// first (chunk lengths, strings, indices, references that form no cycle, checksum);
+// then every object is created through the
 // class registry with the loading flag, each object's Load reads its own chunks
 // (so a block knows its layout before its slots are filled), and last the
 // references are restored slot by slot with ReplaceReference, releasing what a

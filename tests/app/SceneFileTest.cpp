@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "ModuleFixture.h"
@@ -177,6 +178,56 @@ TEST_F(SceneFiles, EveryChangedByteIsRefusedOrGivesAUsableScene) {
     for (SceneNode* n : app.GetScene().Nodes()) n->EvalWorldState(0);
   }
   SUCCEED() << accepted << " changed files still read";
+}
+
+// Objects that hold each other would outlive the scene that loaded them: a file
+// whose references form a cycle is refused, and opening it again and again leaves
+// nothing behind.
+TEST_F(SceneFiles, AFileWhoseReferencesFormACycleIsRefusedAndLeavesNothing) {
+  struct Case {
+    const char* name;
+    int block;  // the modifier's reference holding the block whose slot 0 is set
+    std::function<RefTargetHandle(Scene&, Modifier*, RefTargetHandle)> target;
+  };
+  const Case cases[] = {
+      {"a controller slot holding the scene", 0, [](Scene& s, Modifier*, RefTargetHandle) { return &s; }},
+      {"a controller slot holding the modifier", 1, [](Scene&, Modifier* m, RefTargetHandle) { return m; }},
+      {"a block holding itself", 2, [](Scene&, Modifier*, RefTargetHandle b) { return b; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    app.NewScene();
+    Modifier* mod = NewBlendcraft();
+    app.GetScene().CreateNode("n", new PlaneObject())->AddModifier(mod);
+    RefTargetHandle block = mod->GetReference(c.block);
+    ASSERT_NE(block, nullptr);
+    ASSERT_EQ(block->ReplaceReference(0, c.target(app.GetScene(), mod, block)), REF_SUCCEED);
+    std::string error;
+    ASSERT_TRUE(app.SaveScene(Path("ring.bcs"), error)) << error;
+    block->ReplaceReference(0, nullptr, FALSE);
+    std::size_t live = LiveMakerCount();
+    for (int i = 0; i < 300; ++i) {
+      ASSERT_FALSE(app.OpenScene(Path("ring.bcs"), error));
+      ASSERT_NE(error.find("its references form a cycle"), std::string::npos) << error;
+    }
+    EXPECT_EQ(LiveMakerCount(), live);
+    EXPECT_EQ(NodeNames(), std::vector<std::string>{"n"});
+  }
+}
+
+// Everything a scene file made is freed when the scene lets go of it.
+TEST_F(SceneFiles, ReleasingAnOpenedSceneFreesEveryObject) {
+  BuildScene();
+  std::string error;
+  ASSERT_TRUE(app.SaveScene(Path("whole.bcs"), error)) << error;
+  app.NewScene();
+  std::size_t live = LiveMakerCount();
+  for (int i = 0; i < 20; ++i) {
+    ASSERT_TRUE(app.OpenScene(Path("whole.bcs"), error)) << error;
+    for (SceneNode* n : app.GetScene().Nodes()) n->EvalWorldState(0);
+    app.NewScene();
+    ASSERT_EQ(LiveMakerCount(), live) << "open " << i;
+  }
 }
 
 TEST_F(SceneFiles, AFileHoldingSomethingElseThanASceneIsRefused) {

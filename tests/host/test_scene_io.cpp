@@ -452,6 +452,22 @@ INSTANTIATE_TEST_SUITE_P(
                  return Resealed(d);
                },
                "is not reachable from its roots"},
+        Damage{"ObjectHoldingItself",
+               [](const std::string& b) {
+                 // The shared probe's empty slot 0 names the shared probe.
+                 std::string d = b;
+                 PutU32At(d, First(Chunks(b), 0x0112, 2).begin, 2);
+                 return Resealed(d);
+               },
+               "object 2 refers in slot 0 to object 2, which leads back to it: its references form a cycle"},
+        Damage{"TwoObjectsHoldingEachOther",
+               [](const std::string& b) {
+                 // The leaf's slot 0 names the shared probe that holds it.
+                 std::string d = b;
+                 PutU32At(d, First(Chunks(b), 0x0112, 4).begin, 2);
+                 return Resealed(d);
+               },
+               "object 4 refers in slot 0 to object 2"},
         Damage{"StrayBytes", [](const std::string& b) { return b + "junk"; }, "4 stray bytes"},
         Damage{"ChangedContents",
                [](const std::string& b) {
@@ -611,6 +627,9 @@ TEST_F(SceneFolder, FileErrorsNameThePath) {
   EXPECT_FALSE(LoadSceneFile(damaged, roots, error));
   EXPECT_NE(error.find("truncated"), std::string::npos) << error;
   EXPECT_TRUE(roots.empty());
+  // A device that never ends is refused by its first bytes, not read for ever.
+  EXPECT_FALSE(LoadSceneFile("/dev/zero", roots, error));
+  EXPECT_NE(error.find("not a scene file"), std::string::npos) << error;
 }
 
 // Made by the scene loader: every object comes from its class with the loading

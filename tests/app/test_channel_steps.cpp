@@ -2,6 +2,7 @@
 // channels in use, each done on the panels, and controls named by their stable
 // name or tooltip.
 #include "JobFixture.h"
+#include "app/meshio/ObjFile.h"
 #include "resources/ResourceIds.h"
 
 using nlohmann::json;
@@ -57,6 +58,41 @@ TEST_F(ChannelSteps, SetChannelOnALaterPageSetsEveryValueAndShowsTheChannel) {
   EXPECT_EQ(UserAgent::Snapshot(UserAgent::FindControl(params, IDC_PAGE_SPIN))->spinner->value, 1.0f);
   EXPECT_TRUE(UserAgent::Snapshot(UserAgent::FindControl(params, RowButtonId(2)))->button->checked);
   EXPECT_EQ(UserAgent::Snapshot(UserAgent::FindControl(params, RowNameId(2)))->text, "Swell");
+}
+
+// One set-channel step and the plain steps a person takes for it leave the same
+// channel and the same mesh.
+TEST_F(ChannelSteps, SetChannelDoesWhatThePlainStepsDo) {
+  auto on = [](const char* action, const char* window, int control, json args = json::object()) {
+    return JobControlStepOf(action, window, control, std::move(args));
+  };
+  JobResult r = Run(JobOf(
+      {Scene(),
+       {SphereStep("C", 25), JobStepOf("add-modifier", {{"node", "C"}}),
+        JobStepOf("set-channel", {{"node", "A"}, {"channel", 2}, {"targets", {"Big", "Small"}}, {"name", "Grow"},
+                                  {"max", 120}, {"percent", 110}, {"progression", 160}, {"smoothing", 0.3}}),
+        JobStepOf("export-mesh", {{"node", "A"}, {"file", "a.obj"}}), JobStepOf("select", {{"node", "C"}}),
+        on("click", "Parameters", RowButtonId(1)), on("click", "Channel Settings", IDC_PICK_TARGET),
+        JobStepOf("pick-node", {{"node", "Big"}}), on("click", "Channel Settings", IDC_PICK_TARGET),
+        JobStepOf("pick-node", {{"node", "Small"}}), on("type", "Parameters", RowNameId(1), {{"text", "Grow"}}),
+        on("drag-spinner", "Channel Settings", IDC_MAX_SPIN, {{"value", 120}}),
+        on("release-spinner", "Channel Settings", IDC_MAX_SPIN),
+        on("drag-spinner", "Parameters", RowPercentSpinId(1), {{"value", 110}}),
+        on("release-spinner", "Parameters", RowPercentSpinId(1)),
+        on("drag-spinner", "Channel Settings", IDC_PROGRESSION_SPIN, {{"value", 160}}),
+        on("release-spinner", "Channel Settings", IDC_PROGRESSION_SPIN),
+        on("drag-spinner", "Channel Settings", IDC_SMOOTHING_SPIN, {{"value", 0.3}}),
+        on("release-spinner", "Channel Settings", IDC_SMOOTHING_SPIN),
+        JobStepOf("export-mesh", {{"node", "C"}, {"file", "c.obj"}})}}));
+  ASSERT_TRUE(r.ok) << r.error;
+  json state = Dump();
+  EXPECT_EQ(ChannelBlockOf(state, "A", 1), ChannelBlockOf(state, "C", 1));
+  Mesh a, c;
+  std::string error;
+  ASSERT_TRUE(ReadObjFile((dir / "a.obj").string(), a, error)) << error;
+  ASSERT_TRUE(ReadObjFile((dir / "c.obj").string(), c, error)) << error;
+  ASSERT_GT(a.getNumVerts(), 0);
+  EXPECT_TRUE(a.verts == c.verts) << "the same mesh, bit for bit";
 }
 
 TEST_F(ChannelSteps, KeyChannelKeysAtTheFrameAndRestoresAnimate) {

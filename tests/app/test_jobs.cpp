@@ -3,12 +3,9 @@
 // changing nothing, and the results a job writes.
 #include <nlohmann/json.hpp>
 
-#include "ModuleFixture.h"
-#include "ProgramRun.h"
+#include "JobFixture.h"
 #include "app/cli/DemoMeshes.h"
-#include "app/jobs/Job.h"
 #include "app/meshio/ObjFile.h"
-#include "host/win/UserAgent.h"
 #include "resources/ResourceIds.h"
 
 namespace fs = std::filesystem;
@@ -16,10 +13,7 @@ using nlohmann::json;
 
 namespace {
 
-json Sphere(const char* node, double radius) {
-  return JobStepOf("create-primitive",
-                   {{"type", "sphere"}, {"node", node}, {"params", {{"radius", radius}, {"segments", 12}}}});
-}
+json Sphere(const char* node, double radius) { return SphereStep(node, radius); }
 
 // A sphere carrying the modifier, selected so its panels are open.
 std::vector<json> ModifiedSphere(const char* node) {
@@ -30,36 +24,9 @@ std::vector<json> Pick(const char* target) {
   return {JobControlStepOf("click", "Channel Settings", IDC_PICK_TARGET), JobStepOf("pick-node", {{"node", target}})};
 }
 
-json Steps(std::initializer_list<std::vector<json>> groups) {
-  json steps = json::array();
-  for (const auto& g : groups)
-    for (const auto& s : g) steps.push_back(s);
-  return {{"steps", steps}};
-}
+json Steps(std::initializer_list<std::vector<json>> groups) { return JobOf(groups); }
 
-class Jobs : public WithModule {
- protected:
-  void SetUp() override {
-    WithModule::SetUp();
-    UserAgent::Reset();
-    dir = fs::temp_directory_path() / ("blendcraft_jobs_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-                                       "_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override {
-    UserAgent::Reset();
-    if (!HasFailure()) fs::remove_all(dir);
-    WithModule::TearDown();
-  }
-  JobResult Run(const json& job) { return RunJob(app, job, "job.json", dir.string(), true); }
-  json Dump() {
-    JobResult r = Run(Steps({{JobStepOf("dump-state", {{"file", "state.json"}})}}));
-    EXPECT_TRUE(r.ok) << r.error;
-    return json::parse(FileText(dir / "state.json"));
-  }
-  fs::path dir;
-};
+class Jobs : public JobTest {};
 
 struct BadStepCase {
   const char* name;
@@ -217,22 +184,11 @@ TEST_F(Jobs, ARenderThatFailsLeavesWholeFramesAndNoPartOfTheFailedOne) {
   EXPECT_EQ(r.written.size(), 3u);
 }
 
-// The channel's row 0 block in a state dump.
-const json& ChannelBlock(const json& state, const char* node, int channel) {
-  for (const auto& n : state["nodes"])
-    if (n["name"] == node)
-      for (const auto& b : n["modifiers"][0]["blocks"])
-        if (b.contains("channel") && b["channel"] == channel) return b;
-  static const json none;
-  ADD_FAILURE() << "no channel " << channel << " on " << node;
-  return none;
-}
-
 TEST_F(Jobs, PickedTargetsNameTheChannelAndUndoRedoTakeThemBackAndForth) {
   JobResult r = Run(Steps({ModifiedSphere("A"), {Sphere("Big", 40), Sphere("Small", 10)}, Pick("Big"), Pick("Small")}));
   ASSERT_TRUE(r.ok) << r.error;
   json state = Dump();
-  const json& block = ChannelBlock(state, "A", 0);
+  json block = ChannelBlockOf(state, "A", 0);
   EXPECT_EQ(block["params"][0]["name"], "Big") << "the first target names the channel";
   EXPECT_EQ(block["params"][6]["value"], 2);
   const auto& targets = state["nodes"][0]["modifiers"][0]["targets"];
@@ -242,9 +198,9 @@ TEST_F(Jobs, PickedTargetsNameTheChannelAndUndoRedoTakeThemBackAndForth) {
   EXPECT_EQ(state["undo"]["next"], "Pick Target");
 
   ASSERT_TRUE(Run(Steps({{JobStepOf("undo")}})).ok);
-  EXPECT_EQ(ChannelBlock(Dump(), "A", 0)["params"][6]["value"], 1);
+  EXPECT_EQ(ChannelBlockOf(Dump(), "A", 0)["params"][6]["value"], 1);
   ASSERT_TRUE(Run(Steps({{JobStepOf("redo")}})).ok);
-  EXPECT_EQ(ChannelBlock(Dump(), "A", 0)["params"][6]["value"], 2);
+  EXPECT_EQ(ChannelBlockOf(Dump(), "A", 0)["params"][6]["value"], 2);
 }
 
 TEST_F(Jobs, SelectedOnlyMovesJustTheSelectedVertices) {
@@ -295,7 +251,7 @@ TEST_F(Jobs, StateDumpShowsKeysWindowsAndMessageBoxes) {
   ASSERT_TRUE(r.ok) << r.error;
   json state = json::parse(FileText(dir / "s.json"));
   EXPECT_EQ(state["frame"], 10);
-  const json& percent = ChannelBlock(state, "A", 0)["params"][0];
+  json percent = ChannelBlockOf(state, "A", 0)["params"][0];
   ASSERT_TRUE(percent.contains("keys")) << percent.dump();
   ASSERT_EQ(percent["keys"].size(), 2u);
   EXPECT_EQ(percent["keys"][1]["time"], 20 * 160);

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "files/DataFileFormat.h"
-#include "files/TextReader.h"
+#include "files/DataFileReading.h"
 #include "model/MorphChannelMod.h"
 
 namespace {
@@ -14,30 +14,36 @@ bool HeaderLine(LineRead read) { return read == LineRead::kWhole || read == Line
 
 }  // namespace
 
-DataFileHeader MorphChannelMod::ReadAnimationFileHeader(std::FILE* stream) {
-  TextReader in(stream);
-  std::string line;
+DataFileHeader ReadDataFileHeader(TextReader& in, DataFileContents& header) {
+  std::string& line = header.firstLine;
   if (!HeaderLine(in.ReadLine(line, kMaxDataLine))) return kHeaderNotRecognised;
   if (line == kChannelFileFirstLine) return kHeaderChannelFile;
   if (line != kDataFileFirstLine) return kHeaderNotRecognised;
 
-  float version = 0.0f;
-  if (!in.ReadFloat(version) || version != kDataFileVersion) return kHeaderNotRecognised;
-  int start = 0, end = 0, ticksPerFrame = 0, count = 0;
-  if (!in.ReadInt(start) || !in.ReadInt(end) || !in.ReadInt(ticksPerFrame) || !in.ReadInt(count))
+  if (!in.ReadFloat(header.version) || header.version != kDataFileVersion) return kHeaderNotRecognised;
+  if (!in.ReadInt(header.start) || !in.ReadInt(header.end) || !in.ReadInt(header.ticksPerFrame) ||
+      !in.ReadInt(header.count))
     return kHeaderDamaged;
   // Key times are divided by the file's ticks per frame when they load.
-  if (ticksPerFrame <= 0 || count < 0) return kHeaderDamaged;
-  if (count > kMaxChannels) return kHeaderTooManyChannels;
+  if (header.ticksPerFrame <= 0 || header.count < 0) return kHeaderDamaged;
+  if (header.count > kMaxChannels) return kHeaderTooManyChannels;
   // The rest of the count's line; the names start on the next.
   in.SkipLine();
-  CStr names[kMaxChannels];
-  for (int i = 0; i < count; ++i) {
-    if (!HeaderLine(in.ReadLine(line, kMaxDataLine))) return kHeaderDamaged;
-    names[i] = line;
+  std::string name;
+  for (int i = 0; i < header.count; ++i) {
+    if (!HeaderLine(in.ReadLine(name, kMaxDataLine))) return kHeaderDamaged;
+    header.names.push_back(name);
   }
-  fileTicksPerFrame = ticksPerFrame;
-  incomingCount = count;
-  for (int i = 0; i < kMaxChannels; ++i) incomingNames[i] = i < count ? names[i] : CStr();
+  return kHeaderAnimationData;
+}
+
+DataFileHeader MorphChannelMod::ReadAnimationFileHeader(std::FILE* stream) {
+  TextReader in(stream);
+  DataFileContents header;
+  DataFileHeader result = ReadDataFileHeader(in, header);
+  if (result != kHeaderAnimationData) return result;
+  fileTicksPerFrame = header.ticksPerFrame;
+  incomingCount = header.count;
+  for (int i = 0; i < kMaxChannels; ++i) incomingNames[i] = i < header.count ? CStr(header.names[i]) : CStr();
   return kHeaderAnimationData;
 }

@@ -7,6 +7,7 @@
 
 #include "files/ControllerKeys.h"
 #include "files/DataFileFormat.h"
+#include "files/DataFileReading.h"
 #include "files/FileMessages.h"
 #include "files/LoadDataDialog.h"
 #include "files/TextReader.h"
@@ -16,13 +17,6 @@
 #include "plugin/PanelState.h"
 
 namespace {
-
-// One parameter record of a channel block.
-struct ParameterRecord {
-  int param = 0;
-  int kind = 0;
-  std::vector<FileKey> keys;
-};
 
 // Rescales a key time from the file's ticks per frame to the scene's: product first,
 // then division toward zero, without overflowing. False when the time does not fit.
@@ -74,17 +68,8 @@ bool ParseBlockCount(const std::string& line, int& count) {
 // cut inside its last number is refused rather than read with half the digits.
 bool BlockLine(TextReader& in, std::string& line) { return in.ReadLine(line, kWholeLine) == LineRead::kWhole; }
 
-// One channel block of the file, read whole before its channel changes.
-struct Block {
-  bool wanted = false;
-  bool read = false;
-  std::vector<ParameterRecord> records;
-};
+}  // namespace
 
-// One pass over the file: past the header lines, then block by block (its count
-// line and two lines per record) up to the last block a link names; those blocks
-// are parsed. A block whose lines do not read ends the pass, since the blocks after
-// it cannot be found.
 void ReadBlocks(TextReader& in, int incomingCount, int sceneTicks, int fileTicks, std::vector<Block>& blocks) {
   for (int i = 0; i < 6 + incomingCount; ++i)
     if (!in.SkipLine()) return;
@@ -107,8 +92,6 @@ void ReadBlocks(TextReader& in, int incomingCount, int sceneTicks, int fileTicks
     block.read = block.wanted && parsed;
   }
 }
-
-}  // namespace
 
 int MorphChannelMod::ApplyAnimationFile() {
   int sceneTicks = GetTicksPerFrame();

@@ -8,6 +8,7 @@
 
 #include "files/ControllerKeys.h"
 #include "files/DataFileFormat.h"
+#include "files/DataFileReading.h"
 #include "files/FileMessages.h"
 #include "files/LoadDataDialog.h"
 #include "files/TextReader.h"
@@ -57,9 +58,13 @@ Record ReadRecord(TextReader& in, FrameValue& record) {
   return Record::kRead;
 }
 
-// Reads every key the file gives before any channel changes: the first record, on
+}  // namespace
+
+// Every key the file gives, read before any channel changes: the first record, on
 // line 4, at frame 0, then each record whose value differs from the one before it.
-bool ReadKeys(TextReader& in, int ticksPerFrame, int keyType, int inType, int outType, std::vector<FileKey>& keys) {
+bool ReadChannelFileKeys(TextReader& in, int ticksPerFrame, int keyType, int inType, int outType,
+                         std::vector<FileKey>& keys, int& records) {
+  records = 0;
   for (int i = 0; i < 3; ++i) in.SkipLine();
   FrameValue record;
   if (ReadRecord(in, record) != Record::kRead || record.frame != 0) return false;
@@ -78,6 +83,7 @@ bool ReadKeys(TextReader& in, int ticksPerFrame, int keyType, int inType, int ou
       }
       keys.push_back(key);
     }
+    ++records;
     previous = record.value;
     first = false;
     Record next = ReadRecord(in, record);
@@ -85,8 +91,6 @@ bool ReadKeys(TextReader& in, int ticksPerFrame, int keyType, int inType, int ou
     if (next == Record::kNone) return true;
   }
 }
-
-}  // namespace
 
 int MorphChannelMod::ApplyChannelFile() {
   int ticksPerFrame = GetTicksPerFrame();
@@ -102,9 +106,10 @@ int MorphChannelMod::ApplyChannelFile() {
   }
   TextReader in(stream);
   std::vector<FileKey> keys;
+  int records = 0;
   // recKeyType 0 Bezier, 1 TCB, 2 Linear: the file's key kinds one lower.
   int result = recKeyType >= 0 && recKeyType <= 2 && linkCount > 0 && linkCount <= kMaxChannels &&
-               ReadKeys(in, ticksPerFrame, recKeyType, recInType, recOutType, keys);
+               ReadChannelFileKeys(in, ticksPerFrame, recKeyType, recInType, recOutType, keys, records);
   std::fclose(stream);
   if (in.TooLarge()) {
     ShowFileError(loadDialogWnd, kFileTooLarge);

@@ -5,14 +5,7 @@
 
 #include "host/Control.h"
 #include "host/ParamBlock.h"
-
-// One key as the files hold it; the fields a kind does not use stay 0.
-struct FileKey {
-  TimeValue time = 0;
-  float value = 0.0f;
-  int inType = 0, outType = 0;                              // Bezier
-  float tens = 0, cont = 0, bias = 0, easeIn = 0, easeOut = 0;  // TCB
-};
+#include "plugin/DataFileReader.h"
 
 // Creates a controller of kind (kKindBezier, kKindTCB or kKindLinear), assigns it to
 // parameter param of block with preserve, appends keys, sorts them and tells the

@@ -5,6 +5,8 @@
 
 constexpr const char* kDataFileFirstLine = "Blendcraft Data";
 constexpr const char* kChannelFileFirstLine = "DEFINITION";
+// The one incoming channel a channel file holds, as the Load dialog lists it.
+constexpr const char* kChannelFileChannelName = "Corvanta/Alias Channel";
 constexpr float kDataFileVersion = 1.2f;
 // Header lines and channel names are at most this long.
 constexpr int kMaxDataLine = 256;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "files/ChannelList.h"
+#include "files/DataFileFormat.h"
 #include "files/FileMessages.h"
 #include "files/SaveDataDialog.h"
 #include "host/Hold.h"
@@ -21,7 +22,6 @@
 namespace {
 
 constexpr int kLinkImage = 2;
-constexpr const char* kChannelFileName = "Corvanta/Alias Channel";
 
 // This dialog's own button interfaces; the Set Keys dialog's tangent buttons of the
 // same ids hold theirs.
@@ -77,8 +77,8 @@ bool ReadHeader(HWND dialog, MorphChannelMod* mod) {
     case kHeaderChannelFile:
       mod->fileKind = 1;
       SendMessageA(incoming, LB_RESETCONTENT, 0, 0);
-      mod->incomingNames[0] = kChannelFileName;
-      SendMessageA(incoming, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(kChannelFileName));
+      mod->incomingNames[0] = kChannelFileChannelName;
+      SendMessageA(incoming, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(kChannelFileChannelName));
       mod->incomingCount = 1;
       return true;
     case kHeaderNotRecognised:

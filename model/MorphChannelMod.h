@@ -12,6 +12,7 @@
 #include "host/Point3.h"
 #include "host/Reference.h"
 #include "host/WinTypes.h"
+#include "plugin/DataFileReader.h"
 
 class TargetShape;
 class INode;
@@ -91,7 +92,8 @@ void NotifyChange(ReferenceTarget* sender);
 // the host interface, so it happens only while the modifier's panels are open.
 void RedrawViews();
 
-class MorphChannelMod : public Modifier {
+// The modifier answers GetInterface(I_DATAFILEREADER) with its file reading.
+class MorphChannelMod : public Modifier, public IDataFileReader {
  public:
   MorphChannelMod();
   ~MorphChannelMod() override;
@@ -182,6 +184,8 @@ class MorphChannelMod : public Modifier {
   DataFileHeader ReadAnimationFileHeader(std::FILE* stream);
   int ApplyAnimationFile();
   int ApplyChannelFile();
+  void* GetInterface(ULONG id) override;
+  DataFileRead ReadDataFile(const char* path, DataFileContents& contents) override;
 
   // Panel refresh for time t; does nothing unless this modifier's rollup is open.
   void RefreshPanel(TimeValue t);

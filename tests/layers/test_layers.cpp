@@ -80,9 +80,10 @@ std::vector<LayerRule> Rules() {
       {"files", kModuleFoldersBelowPanels, true},
       {"panels", kModuleFolders, true},
       {"resources", kModuleFolders, true},
-      // The host program knows the module through the host interface seam, and acts
-      // on its panels by the control ids of its resources.
-      {"app", {"host/", "app/", "plugin/HostInterface.h", "resources/ResourceIds.h"}, false},
+      // The host program knows the module through the host interface seam and the
+      // file reading its modifier offers, and acts on its panels by the control ids
+      // of its resources.
+      {"app", {"host/", "app/", "plugin/HostInterface.h", "plugin/DataFileReader.h", "resources/ResourceIds.h"}, false},
       // Inside the host program, each role uses only the roles below it.
       {"app/io", {"host/", "app/io/"}, false},
       {"app/meshio", {"host/", "app/io/", "app/meshio/"}, false},

@@ -6,6 +6,7 @@
 
 #include "app/cli/Commands.h"
 #include "app/cli/DemoMeshes.h"
+#include "app/io/JsonText.h"
 #include "app/io/WholeFile.h"
 #include "app/jobs/Job.h"
 #include "app/meshio/ObjFile.h"
@@ -119,7 +120,7 @@ bool RunDemo(HostApp& app, const std::string& folder, bool quiet, std::ostream& 
   fs::remove(fs::path(folder) / "demo.bc", ec);
   json job = DemoJob();
   std::string jobPath = (fs::path(folder) / "demo-job.json").string();
-  if (!WriteFileWhole(jobPath, job.dump(2) + "\n", error)) return false;
+  if (!WriteFileWhole(jobPath, JsonText(job, 2) + "\n", error)) return false;
   JobResult result = RunJob(app, job, jobPath, folder, quiet);
   if (!result.ok) {
     error = result.error;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "app/io/JsonText.h"
 #include "app/io/WholeFile.h"
 #include "app/jobs/JobStepActions.h"
 #include "app/meshio/ObjFile.h"
@@ -227,6 +228,6 @@ void ExportMeshStep(const Step& s, JobContext& c) {
 
 void DumpStateStep(const Step& s, JobContext& c) {
   std::string path = OutputPath(s, c), error;
-  Ensure(WriteFileWhole(path, StateJson(c.app, StepTime(s, c)).dump(2) + "\n", error), error);
+  Ensure(WriteFileWhole(path, JsonText(StateJson(c.app, StepTime(s, c)), 2) + "\n", error), error);
   c.written.push_back(path);
 }

@@ -27,6 +27,7 @@ struct Options {
   std::string infoFile;
   bool normals = false;
   std::string up = "z";
+  bool infoJson = false;
 };
 
 int Fail(std::ostream& err, const std::string& message, int status) {
@@ -65,6 +66,7 @@ int RunBlendcraft(int argc, const char* const* argv, std::ostream& out, std::ost
       ->capture_default_str();
   CLI::App* info = cli.add_subcommand("info", "Describe a scene file, an animation data file or a channel file");
   info->add_option("file", o.infoFile, "The file")->required();
+  info->add_flag("--json", o.infoJson, "The same facts as JSON (see docs/info.md)");
   cli.require_subcommand(0, 1);
 
   try {
@@ -109,7 +111,7 @@ int RunBlendcraft(int argc, const char* const* argv, std::ostream& out, std::ost
     ok = RenderScene(app, o.scene, first, last, o.node, o.renderOut, obj, o.quiet, out, error);
   } else if (info->parsed()) {
     std::string text;
-    ok = DescribeFile(app, o.infoFile, text, error);
+    ok = DescribeFile(app, o.infoFile, o.infoJson, text, error);
     if (ok) out << text;
   }
   return ok ? 0 : Fail(err, error, kFailed);

@@ -21,5 +21,6 @@ bool RenderScene(HostApp& app, const std::string& scenePath, int first, int last
                  const std::string& folder, const ObjWriteOptions& obj, bool quiet, std::ostream& out,
                  std::string& error);
 
-// What a scene file, an animation data file or a channel file holds, in words.
-bool DescribeFile(HostApp& app, const std::string& path, std::string& text, std::string& error);
+// What a scene file, an animation data file or a channel file holds, in words or,
+// with asJson, as JSON.
+bool DescribeFile(HostApp& app, const std::string& path, bool asJson, std::string& text, std::string& error);

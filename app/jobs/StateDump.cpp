@@ -3,6 +3,8 @@
 // agent's view of the windows.
 #include "app/jobs/StateDump.h"
 
+#include <algorithm>
+
 #include "app/scene/BlendcraftLayout.h"
 #include "host/AnimState.h"
 #include "host/Hold.h"
@@ -30,6 +32,19 @@ std::string NodeHolding(const Scene* scene, RefTargetHandle obj) {
   for (SceneNode* node : scene->Nodes())
     if (node->GetObjectRef() == obj) return node->GetName();
   return {};
+}
+
+// A Blendcraft modifier's channels in use as its main block stores them: the
+// modifier's own count follows the block only when it is evaluated. -1 for
+// another class.
+int ChannelsInUse(ReferenceMaker* mod, TimeValue t) {
+  if (mod->ClassID() != BlendcraftLayout::kClassID) return -1;
+  auto* main = dynamic_cast<IParamBlock*>(mod->GetReference(0));
+  if (!main) return 0;
+  int count = 0;
+  Interval valid = FOREVER;
+  main->GetValue(BlendcraftLayout::kNumChannels, t, count, valid);
+  return std::clamp(count, 0, BlendcraftLayout::kChannels);
 }
 
 nlohmann::json Rect(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
@@ -90,16 +105,15 @@ nlohmann::json ParamBlockJson(IParamBlock* block, TimeValue t, bool channelBlock
 nlohmann::json ModifierJson(ReferenceMaker* mod, const Scene* scene, TimeValue t) {
   nlohmann::json out = {{"class", ClassNameOf(mod)}};
   nlohmann::json blocks = nlohmann::json::array();
-  // The sub-animatables are the blocks a person sees in the track view: the
-  // main block and the channels in use.
-  for (int s = 0; s < mod->NumSubs(); ++s) {
-    auto* block = dynamic_cast<IParamBlock*>(mod->SubAnim(s));
+  int channels = ChannelsInUse(mod, t);
+  for (int ref = 0; ref < mod->NumRefs(); ++ref) {
+    auto* block = dynamic_cast<IParamBlock*>(mod->GetReference(ref));
     if (!block) continue;
-    int ref = mod->FindRef(block);
-    nlohmann::json b = ParamBlockJson(block, t, ref >= BlendcraftLayout::kFirstChannelRef);
+    bool channel = channels >= 0 && ref >= BlendcraftLayout::kFirstChannelRef;
+    if (channel && ref >= BlendcraftLayout::kFirstChannelRef + channels) continue;
+    nlohmann::json b = ParamBlockJson(block, t, channel);
     b["ref"] = ref;
-    b["sub"] = mod->SubAnimName(s).str();
-    if (ref >= BlendcraftLayout::kFirstChannelRef) b["channel"] = ref - BlendcraftLayout::kFirstChannelRef;
+    if (channel) b["channel"] = ref - BlendcraftLayout::kFirstChannelRef;
     blocks.push_back(std::move(b));
   }
   out["blocks"] = blocks;

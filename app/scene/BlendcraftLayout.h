@@ -16,11 +16,16 @@ constexpr int kFirstTargetRef = 101;
 
 // Main block parameters.
 constexpr int kNumChannels = 0;
+constexpr int kRelative = 1;
+constexpr int kUseOrigin = 2;
+constexpr int kOverrideLimits = 3;
 // Channel block parameters; target slot t's material id is kTargetMtlId + t.
 constexpr int kPercent = 0;
 constexpr int kProgression = 1;
 constexpr int kSmoothing = 2;
 constexpr int kSelectedOnly = 3;
+constexpr int kMin = 4;
+constexpr int kMax = 5;
 constexpr int kTargetCount = 6;
 constexpr int kTargetMtlId = 7;
 constexpr int kKeySelected = 32;

@@ -98,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedFileCase{"data_file_wrong_version", "a.bc", "Blendcraft Data\n1.1\n0\n1600\n160\n1\nA\n",
                         {"info", "a.bc"}, {"a.bc", "1.1"}},
         DamagedFileCase{"channel_file_without_records", "a.rec", "DEFINITION\nx\ny\nnothing here\n", {"info", "a.rec"},
-                        {"a.rec", "no records"}}),
+                        {"a.rec", "no record"}}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(Program, InfoDescribesAChannelFileUpToItsLastRecord) {
@@ -110,7 +110,8 @@ TEST_F(Program, InfoDescribesAChannelFileUpToItsLastRecord) {
             "end of records\r\n  parameter_vertex( 99 xxxxxxxx 9 after the end\r\n");
   ProgramResult r = Run({"info", "a.rec"});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(r.out.find("3 records for frames 0 to 12, Percent 25 to 75"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("3 records"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Percent (3 keys: frame 0 = 25, frame 12 = 75, frame 6 = 50)"), std::string::npos) << r.out;
 }
 
 // Channel files the module refuses are damaged for info too. The eight characters
@@ -124,14 +125,14 @@ TEST_F(Program, InfoRefusesTheChannelFilesTheModuleRefuses) {
   };
   const Case cases[] = {
       {"a value inside the skipped characters", "  parameter_vertex( 0 xxxxxxxx 0.25 rest\r\n",
-       "line 4 is a record whose frame or value does not parse"},
+       "line 4 holds no record at frame 0 that reads"},
       {"a later value that does not parse", "  parameter_vertex( 0 ) xxxx 0.25\r\n  parameter_vertex( 1 ) xxxx half\r\n",
-       "line 5 is a record"},
+       "line 5 is a record that does not read"},
       {"a record cut in its skipped characters", "  parameter_vertex( 0 ) xxxx 0.25\r\n  parameter_vertex( 1 )\r\n",
-       "line 5 is a record"},
-      {"a frame that does not parse", "  parameter_vertex( x ) xxxx 0.25\r\n", "line 4 is a record"},
-      {"a first record not at frame 0", "  parameter_vertex( 1 ) xxxx 0.25\r\n", "first record is at frame 1, not 0"},
-      {"no record on line 4", "not a record\r\n  parameter_vertex( 0 ) xxxx 0.25\r\n", "no records from line 4 on"},
+       "line 5 is a record that does not read"},
+      {"a frame that does not parse", "  parameter_vertex( x ) xxxx 0.25\r\n", "line 4 holds no record at frame 0"},
+      {"a first record not at frame 0", "  parameter_vertex( 1 ) xxxx 0.25\r\n", "line 4 holds no record at frame 0"},
+      {"no record on line 4", "not a record\r\n  parameter_vertex( 0 ) xxxx 0.25\r\n", "line 4 holds no record at frame 0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,0 +1,165 @@
+// The info command as a person runs it: a saved scene described with the channel
+// count it stored, and every kind of file it reads described as JSON with its
+// header, channels and keys, names from files in any encoding included.
+#include <nlohmann/json.hpp>
+
+#include "ProgramRun.h"
+#include "app/jobs/Job.h"
+#include "resources/ResourceIds.h"
+
+namespace {
+
+using nlohmann::json;
+
+json Plane(const char* node) { return JobStepOf("create-primitive", {{"type", "plane"}, {"node", node}}); }
+
+json Sphere(const char* node, double radius) {
+  return JobStepOf("create-primitive",
+                   {{"type", "sphere"}, {"node", node}, {"params", {{"radius", radius}, {"segments", 12}}}});
+}
+
+json CountSteps(int count) {
+  return json::array({JobControlStepOf("drag-spinner", "Parameters", IDC_NUM_CHANNELS_SPIN, {{"value", count}}),
+                      JobControlStepOf("release-spinner", "Parameters", IDC_NUM_CHANNELS_SPIN)});
+}
+
+class Info : public ProgramTest {
+ protected:
+  // Runs the steps as a job file and asserts it succeeded.
+  void RunSteps(const json& steps) {
+    WriteText(dir / "job.json", json{{"steps", steps}}.dump());
+    ProgramResult r = Run({"run", "job.json", "--quiet"});
+    ASSERT_EQ(r.status, 0) << r.err;
+  }
+  json InfoJson(const std::string& file) {
+    ProgramResult r = Run({"info", "--json", file});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(json::accept(r.out)) << r.out;
+    return json::parse(r.out, nullptr, false);
+  }
+};
+
+// The count a scene stored is the count info reads, in words and as JSON, before
+// anything evaluates the modifier.
+TEST_F(Info, ASavedSceneShowsTheChannelCountItStored) {
+  for (int count : {1, 6, 100}) {
+    SCOPED_TRACE(count);
+    json steps = json::array({Plane("P"), JobStepOf("add-modifier", {{"node", "P"}}), JobStepOf("select", {{"node", "P"}})});
+    for (const json& s : CountSteps(count)) steps.push_back(s);
+    steps.push_back(JobStepOf("save-scene", {{"file", "a.bcs"}}));
+    RunSteps(steps);
+    ProgramResult text = Run({"info", "a.bcs"});
+    ASSERT_EQ(text.status, 0) << text.err;
+    std::string inUse = std::to_string(count) + (count == 1 ? " channel in use" : " channels in use");
+    EXPECT_NE(text.out.find(inUse), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("channel " + std::to_string(count) + " \""), std::string::npos) << text.out;
+    EXPECT_EQ(text.out.find("channel " + std::to_string(count + 1) + " \""), std::string::npos) << text.out;
+    json facts = InfoJson("a.bcs");
+    const json& mod = facts["nodes"][0]["modifiers"][0];
+    EXPECT_EQ(mod["channelsInUse"], count);
+    EXPECT_EQ(mod["channels"].size(), static_cast<std::size_t>(count));
+  }
+}
+
+TEST_F(Info, SceneAsJsonHoldsNodesChannelsTargetsLimitsAndKeys) {
+  RunSteps(json::array(
+      {Sphere("A", 25), Sphere("Big", 40), JobStepOf("add-modifier", {{"node", "A"}}), JobStepOf("select", {{"node", "A"}}),
+       JobControlStepOf("click", "Channel Settings", IDC_PICK_TARGET), JobStepOf("pick-node", {{"node", "Big"}}),
+       JobControlStepOf("drag-spinner", "Channel Settings", IDC_MAX_SPIN, {{"value", 80}}),
+       JobControlStepOf("release-spinner", "Channel Settings", IDC_MAX_SPIN), JobStepOf("animate", {{"on", true}}),
+       JobStepOf("set-time", {{"frame", 10}}),
+       JobControlStepOf("drag-spinner", "Parameters", RowPercentSpinId(0), {{"value", 75}}),
+       JobControlStepOf("release-spinner", "Parameters", RowPercentSpinId(0)), JobStepOf("animate", {{"on", false}}),
+       JobStepOf("save-scene", {{"file", "a.bcs"}})}));
+  json facts = InfoJson("a.bcs");
+  EXPECT_EQ(facts["kind"], "scene");
+  EXPECT_EQ(facts["file"], "a.bcs");
+  EXPECT_EQ(facts["ticksPerFrame"], 160);
+  EXPECT_EQ(facts["framesPerSecond"], 30);
+  ASSERT_EQ(facts["nodes"].size(), 2u);
+  const json& a = facts["nodes"][0];
+  EXPECT_EQ(a["name"], "A");
+  EXPECT_EQ(a["object"], "Sphere");
+  EXPECT_TRUE(facts["nodes"][1]["modifiers"].empty());
+  const json& mod = a["modifiers"][0];
+  EXPECT_EQ(mod["class"], "Blendcraft Mod");
+  EXPECT_EQ(mod["channelsInUse"], 3);
+  EXPECT_EQ(mod["relative"], true);
+  EXPECT_EQ(mod["overrideLimits"], false);
+  const json& first = mod["channels"][0];
+  EXPECT_EQ(first["channel"], 1);
+  EXPECT_EQ(first["targets"], json::array({{{"slot", 1}, {"node", "Big"}}}));
+  EXPECT_EQ(first["limits"], json({{"min", 0.0}, {"max", 80.0}}));
+  EXPECT_EQ(first["selectedOnly"], false);
+  const json& percent = first["percent"];
+  EXPECT_EQ(percent["controller"], "Bezier Float");
+  ASSERT_FALSE(percent["keys"].empty());
+  const json& last = percent["keys"].back();
+  EXPECT_EQ(last["time"], 1600);
+  EXPECT_EQ(last["frame"], 10);
+  EXPECT_EQ(last["value"], 75.0);
+  EXPECT_FALSE(first["progression"].contains("keys")) << "Progression was not keyed";
+  EXPECT_EQ(mod["channels"][1]["targets"], json::array());
+}
+
+// One channel of each key kind, and a name with bytes that are not UTF-8.
+const std::string kDataFile =
+    "Blendcraft Data\r\n1.2\r\n0\r\n3200\r\n160\r\n3\r\nSmile\r\nCaf\xe9\r\nLast\r\n"
+    "1\r\n0 1 2\r\n0 0 3 3 1600 100 1 2 \r\n"
+    "2\r\n1 2 1\r\n80 50 0.5 0 -0.25 0 1 \r\n2 3 1\r\n0 25 \r\n"
+    "0\r\n";
+
+TEST_F(Info, AnimationDataFileAsJsonHoldsItsHeaderChannelsAndKeys) {
+  WriteText(dir / "a.bc", kDataFile);
+  json facts = InfoJson("a.bc");
+  EXPECT_EQ(facts["kind"], "animation data");
+  EXPECT_EQ(facts["version"], 1.2);
+  EXPECT_EQ(facts["animationRange"], json({{"start", 0}, {"end", 3200}}));
+  EXPECT_EQ(facts["ticksPerFrame"], 160);
+  ASSERT_EQ(facts["channels"].size(), 3u);
+  const json& smile = facts["channels"][0];
+  EXPECT_EQ(smile["name"], "Smile");
+  EXPECT_EQ(smile["percent"]["controller"], "Bezier Float");
+  EXPECT_EQ(smile["percent"]["keys"],
+            json::parse(R"([{"time": 0, "frame": 0, "value": 0.0, "inTangent": 3, "outTangent": 3},
+                            {"time": 1600, "frame": 10, "value": 100.0, "inTangent": 1, "outTangent": 2}])"));
+  EXPECT_FALSE(smile.contains("progression"));
+  const json& cafe = facts["channels"][1];
+  EXPECT_EQ(cafe["name"], "Caf\u00e9") << "a Latin-1 name reads as UTF-8";
+  EXPECT_EQ(cafe["progression"]["controller"], "TCB Float");
+  EXPECT_EQ(cafe["progression"]["keys"],
+            json::parse(R"([{"time": 80, "frame": 0.5, "value": 50.0, "tension": 0.5, "continuity": 0.0,
+                             "bias": -0.25, "easeIn": 0.0, "easeOut": 1.0}])"));
+  EXPECT_EQ(cafe["smoothing"]["controller"], "Linear Float");
+  EXPECT_EQ(cafe["smoothing"]["keys"], json::parse(R"([{"time": 0, "frame": 0, "value": 25.0}])"));
+  EXPECT_EQ(facts["channels"][2], json({{"channel", 3}, {"name", "Last"}}));
+
+  ProgramResult text = Run({"info", "a.bc"});
+  ASSERT_EQ(text.status, 0) << text.err;
+  for (const char* words : {"animation data file, 3 channels, animation frames 0 to 20 at 160 ticks per frame",
+                            "channel 2 \"Caf\u00e9\"", "Progression (TCB Float, 1 key: frame 0.5 = 50)",
+                            "Percent (Bezier Float, 2 keys: frame 0 = 0, frame 10 = 100)"})
+    EXPECT_NE(text.out.find(words), std::string::npos) << "'" << words << "' not in:\n" << text.out;
+}
+
+TEST_F(Info, ChannelFileAsJsonHoldsItsRecordsAndTheKeysALoadMakes) {
+  WriteText(dir / "a.rec",
+            "DEFINITION\r\nskipped\r\nskipped\r\n"
+            "  parameter_vertex( 0 ) xxxx 0.25 rest\r\n"
+            "  parameter_vertex( 1 ) xxxx 0.25 rest\r\n"
+            "  parameter_vertex( 12,,,,,,,,0.75\r\n"
+            "  parameter_vertex(  6 ) ....  0.5 rest\r\n"
+            "end of records\r\n");
+  json facts = InfoJson("a.rec");
+  EXPECT_EQ(facts["kind"], "channel file");
+  EXPECT_EQ(facts["records"], 4);
+  EXPECT_EQ(facts["ticksPerFrame"], 160);
+  ASSERT_EQ(facts["channels"].size(), 1u);
+  EXPECT_EQ(facts["channels"][0]["name"], "Corvanta/Alias Channel");
+  EXPECT_EQ(facts["channels"][0]["percent"],
+            json::parse(R"({"keys": [{"time": 0, "frame": 0, "value": 25.0}, {"time": 1920, "frame": 12, "value": 75.0},
+                                     {"time": 960, "frame": 6, "value": 50.0}]})"))
+      << "the repeated value at frame 1 makes no key";
+}
+
+}  // namespace

@@ -5,6 +5,7 @@
 #include <CLI/CLI.hpp>
 
 #include "app/cli/Commands.h"
+#include "app/cli/ServeCommand.h"
 #include "app/jobs/Job.h"
 #include "app/jobs/JobStep.h"
 
@@ -67,6 +68,8 @@ int RunBlendcraft(int argc, const char* const* argv, std::ostream& out, std::ost
   CLI::App* info = cli.add_subcommand("info", "Describe a scene file, an animation data file or a channel file");
   info->add_option("file", o.infoFile, "The file")->required();
   info->add_flag("--json", o.infoJson, "The same facts as JSON (see docs/info.md)");
+  ServeOptions serveOptions;
+  CLI::App* serve = AddServeCommand(cli, serveOptions);
   cli.require_subcommand(0, 1);
 
   try {
@@ -77,7 +80,7 @@ int RunBlendcraft(int argc, const char* const* argv, std::ostream& out, std::ost
   } catch (const CLI::ParseError& e) {
     return Fail(err, std::string(e.what()) + " (see blendcraft --help)", kUsage);
   }
-  if (!o.version && cli.get_subcommands().empty()) return Fail(err, "a command is needed: demo, run, render or info (see blendcraft --help)", kUsage);
+  if (!o.version && cli.get_subcommands().empty()) return Fail(err, "a command is needed: demo, run, render, info or serve (see blendcraft --help)", kUsage);
   int first = 0, last = 0;
   if (render->parsed()) {
     try {
@@ -113,6 +116,8 @@ int RunBlendcraft(int argc, const char* const* argv, std::ostream& out, std::ost
     std::string text;
     ok = DescribeFile(app, o.infoFile, o.infoJson, text, error);
     if (ok) out << text;
+  } else if (serve->parsed()) {
+    ok = RunServe(app, serveOptions, out, error);
   }
   return ok ? 0 : Fail(err, error, kFailed);
 }

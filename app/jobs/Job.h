@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/hostapp/HostApp.h"
+#include "app/jobs/JobStep.h"
 
 struct JobResult {
   bool ok = true;
@@ -27,6 +28,10 @@ inline nlohmann::json JobControlStepOf(const char* action, const char* window, i
   args["control"] = control;
   return JobStepOf(action, std::move(args));
 }
+
+// Runs one step on context; false with error " (ACTION): why", or ": why" when
+// the step names no action, ready to follow the step's number.
+bool RunJobStep(const nlohmann::json& step, JobContext& context, std::string& error);
 
 // Runs job, named name in errors, with relative paths resolved against folder.
 // A job is an object with a "steps" list (or the list itself); it stops at the

@@ -27,6 +27,37 @@ std::string JobContext::Path(const std::string& path) const {
   return p.is_absolute() || folder.empty() ? p.string() : (fs::path(folder) / p).string();
 }
 
+bool RunJobStep(const nlohmann::json& j, JobContext& context, std::string& error) {
+  if (!j.is_object()) {
+    error = ": a step must be an object with \"do\"";
+    return false;
+  }
+  Step step(j);
+  std::string label;
+  try {
+    std::string action = step.Action();
+    label = " (" + action + ")";
+    const StepActionEntry* entry = FindStepAction(action);
+    if (!entry) {
+      std::vector<std::string> names = StepActionNames();
+      std::string known;
+      for (const std::string& n : names) known += (known.empty() ? "" : ", ") + n;
+      throw StepError("no such action; did you mean \"" + NearestName(action, names) + "\"? The actions are " + known);
+    }
+    step.Accept(entry->arguments);
+    std::size_t shown = UserAgent::MessageBoxes().size();
+    entry->run(step, context);
+    ThrowOnErrorMessage(shown);
+  } catch (const StepError& e) {
+    error = label + ": " + e.what();
+    return false;
+  } catch (const nlohmann::json::exception& e) {
+    error = label + ": " + e.what();
+    return false;
+  }
+  return true;
+}
+
 JobResult RunJob(HostApp& app, const nlohmann::json& job, const std::string& name, const std::string& folder,
                  bool quiet) {
   JobResult result;
@@ -49,30 +80,10 @@ JobResult RunJob(HostApp& app, const nlohmann::json& job, const std::string& nam
   int number = 0;
   for (const nlohmann::json& j : *steps) {
     ++number;
-    std::string label = "step " + std::to_string(number);
-    if (!j.is_object()) return fail(label + ": a step must be an object with \"do\"");
-    Step step(j);
-    std::string action;
-    try {
-      action = step.Action();
-      label += " (" + action + ")";
-      const StepActionEntry* entry = FindStepAction(action);
-      if (!entry) {
-        std::vector<std::string> names = StepActionNames();
-        std::string known;
-        for (const std::string& n : names) known += (known.empty() ? "" : ", ") + n;
-        throw StepError("no such action; did you mean \"" + NearestName(action, names) + "\"? The actions are " + known);
-      }
-      step.Accept(entry->arguments);
-      std::size_t shown = UserAgent::MessageBoxes().size();
-      entry->run(step, context);
-      ThrowOnErrorMessage(shown);
-    } catch (const StepError& e) {
+    std::string why;
+    if (!RunJobStep(j, context, why)) {
       result.written = context.written;
-      return fail(label + ": " + e.what());
-    } catch (const nlohmann::json::exception& e) {
-      result.written = context.written;
-      return fail(label + ": " + e.what());
+      return fail("step " + std::to_string(number) + why);
     }
     ++result.stepsDone;
   }

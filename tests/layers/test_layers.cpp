@@ -98,6 +98,10 @@ std::vector<LayerRule> Rules() {
        {"host/", "app/io/", "app/meshio/", "app/scene/", "app/render/", "app/hostapp/", "app/jobs/",
         "plugin/HostInterface.h", "resources/ResourceIds.h"},
        false},
+      {"app/serve",
+       {"host/", "app/io/", "app/meshio/", "app/scene/", "app/render/", "app/hostapp/", "app/jobs/", "app/serve/",
+        "plugin/HostInterface.h"},
+       false},
   };
 }
 

@@ -1,0 +1,49 @@
+// blendcraft serve [SCENE.bcs] [--port N] [--dir FOLDER] [--bind ADDRESS]
+#include "app/cli/ServeCommand.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/serve/BrowserServer.h"
+
+namespace {
+
+// The page's files: the BLENDCRAFT_WEB setting, else the web/ folder of the source tree.
+std::string WebRoot() {
+  const char* set = std::getenv("BLENDCRAFT_WEB");
+  return set && *set ? set : BLENDCRAFT_WEB_DIR;
+}
+
+}  // namespace
+
+CLI::App* AddServeCommand(CLI::App& cli, ServeOptions& o) {
+  CLI::App* serve = cli.add_subcommand(
+      "serve", "Serve the host in a browser: a 3D view, the module's panels and dialogs, the time slider");
+  serve->add_option("scene", o.scene, "A scene file to open first");
+  serve->add_option("--port", o.port, "The port to listen on; 0 picks a free one")->capture_default_str();
+  serve->add_option("--dir", o.folder, "The working folder: the only folder the page may read and write")
+      ->capture_default_str();
+  serve->add_option("--bind", o.bind, "The address to listen on (default: loopback only)")->capture_default_str();
+  return serve;
+}
+
+bool RunServe(HostApp& app, const ServeOptions& o, std::ostream& out, std::string& error) {
+  WorkingFolder folder;
+  if (!folder.Open(o.folder, error)) return false;
+  ServeSettings settings;
+  settings.bind = o.bind;
+  settings.port = o.port;
+  settings.webRoot = WebRoot();
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(settings.webRoot + "/index.html", ec)) {
+    error = "the page's files are not in " + settings.webRoot + " (the BLENDCRAFT_WEB setting names their folder)";
+    return false;
+  }
+  PageHost host(app, folder);
+  if (!o.scene.empty() && !host.OpenScene(o.scene, error)) return false;
+  BrowserServer server(host, folder, settings);
+  if (!server.Listen(error)) return false;
+  out << server.Url() << std::endl;
+  server.Run();
+  return true;
+}

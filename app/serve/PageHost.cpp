@@ -1,0 +1,175 @@
+// Pages' messages as job steps: the paths checked, the step run, the session
+// kept, and what the step asked of the person (file dialogs, message boxes)
+// reported back to the page.
+#include "app/serve/PageHost.h"
+
+#include <filesystem>
+
+#include "app/io/WholeFile.h"
+#include "app/jobs/Job.h"
+#include "app/serve/PageState.h"
+#include "host/win/UserAgent.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The arguments of the job vocabulary that name files or folders.
+constexpr const char* kPathArguments[] = {"file", "path", "out"};
+
+nlohmann::json Failure(const nlohmann::json& id, const std::string& error) {
+  return {{"reply", id}, {"ok", false}, {"error", error}};
+}
+
+// A drag goes on while the spinner is held: in the session only where it ended counts.
+bool Continues(const nlohmann::json& previous, const nlohmann::json& step) {
+  if (previous["do"] != step["do"]) return false;
+  if (step["do"] == "set-time") return true;
+  return step["do"] == "drag-spinner" && previous["window"] == step["window"] &&
+         previous["control"] == step["control"];
+}
+
+nlohmann::json FileDialogJson(const UserAgent::FileDialogRequest& f) {
+  nlohmann::json filters = nlohmann::json::array();
+  for (const auto& [description, pattern] : f.filters) filters.push_back({description, pattern});
+  return {{"save", f.save},
+          {"title", f.title},
+          {"filters", filters},
+          {"defaultExt", f.defaultExt},
+          {"proposedName", fs::path(f.proposedName).filename().string()}};
+}
+
+}  // namespace
+
+PageHost::PageHost(HostApp& a, const WorkingFolder& f) : app(a), folder(f), context{a, f.Root(), true, {}} {
+  meshes.Refresh(app);
+}
+
+bool PageHost::OpenScene(const std::string& path, std::string& error) {
+  std::error_code ec;
+  fs::path absolute = fs::weakly_canonical(fs::absolute(path, ec), ec);
+  fs::path relative = absolute.lexically_relative(folder.Root());
+  bool inside = !relative.empty() && *relative.begin() != "..";
+  nlohmann::json step = {{"do", "open-scene"}, {"file", inside ? relative.string() : absolute.string()}};
+  if (!RunJobStep(step, context, error)) {
+    error = error.substr(error.find(": ") + 2);
+    return false;
+  }
+  Record(step);
+  meshes.Refresh(app);
+  return true;
+}
+
+bool PageHost::CheckPaths(const nlohmann::json& step, std::string& error) const {
+  for (const char* key : kPathArguments) {
+    if (!step.contains(key) || !step[key].is_string()) continue;
+    std::string resolved;
+    if (!folder.Resolve(step[key].get<std::string>(), resolved, error)) return false;
+  }
+  return true;
+}
+
+void PageHost::Record(const nlohmann::json& step) {
+  if (!session.empty() && Continues(session.back(), step))
+    session.back() = step;
+  else
+    session.push_back(step);
+}
+
+bool PageHost::RunStep(int page, const nlohmann::json& step, std::string& error, nlohmann::json& reply) {
+  if (!step.is_object() || !step.contains("do") || !step["do"].is_string()) {
+    error = "a step must be an object with \"do\" naming its action";
+    return false;
+  }
+  std::string action = step["do"].get<std::string>();
+  if (!CheckPaths(step, error)) {
+    error = action + ": " + error;
+    return false;
+  }
+  std::size_t dialogsBefore = UserAgent::FileDialogRequests().size();
+  std::size_t boxesBefore = UserAgent::MessageBoxes().size();
+  bool ok = RunJobStep(step, context, error);
+  if (!ok) error = action + error.substr(error.find(')') + 1);
+  else Record(step);
+
+  const auto& boxes = UserAgent::MessageBoxes();
+  for (std::size_t i = boxesBefore; i < boxes.size(); ++i)
+    reply["messages"].push_back({{"text", boxes[i].text}, {"caption", boxes[i].caption}, {"answer", boxes[i].answer}});
+  const auto& dialogs = UserAgent::FileDialogRequests();
+  for (std::size_t i = dialogsBefore; i < dialogs.size(); ++i)
+    if (!dialogs[i].answered) reply["fileDialog"] = FileDialogJson(dialogs[i]);
+
+  if (ok && action == "drag-spinner") heldSpinners[page] = {{"do", "release-spinner"}, {"window", step["window"]}, {"control", step["control"]}};
+  if (ok && action == "release-spinner") heldSpinners.erase(page);
+  meshes.Refresh(app);
+  return ok;
+}
+
+PageHost::Reply PageHost::Handle(int page, std::string_view text) {
+  Reply r;
+  if (text.size() > kMessageLimit) {
+    r.malformed = true;
+    r.message = Failure(nullptr, "the message is larger than the limit of " + std::to_string(kMessageLimit) + " bytes");
+    return r;
+  }
+  nlohmann::json m = nlohmann::json::parse(text, nullptr, false);
+  if (m.is_discarded() || !m.is_object()) {
+    r.malformed = true;
+    r.message = Failure(nullptr, "a message must be a JSON object");
+    return r;
+  }
+  nlohmann::json id = m.contains("id") ? m["id"] : nlohmann::json(nullptr);
+  std::string error;
+  if (m.contains("step")) {
+    nlohmann::json reply = {{"reply", id}, {"ok", true}};
+    bool ok = RunStep(page, m["step"], error, reply);
+    if (!ok) {
+      reply["ok"] = false;
+      reply["error"] = error;
+    }
+    r.message = reply;
+    r.changed = true;
+  } else if (m.contains("list") && m["list"].is_string()) {
+    std::vector<WorkingFolder::Entry> entries;
+    if (!folder.List(m["list"].get<std::string>(), entries, error)) {
+      r.message = Failure(id, error);
+      return r;
+    }
+    nlohmann::json list = nlohmann::json::array();
+    for (const auto& e : entries) list.push_back({{"name", e.name}, {"folder", e.folder}, {"size", e.size}});
+    r.message = {{"reply", id}, {"ok", true}, {"folder", m["list"]}, {"entries", list}};
+  } else if (m.contains("saveSession") && m["saveSession"].is_string()) {
+    std::string path;
+    if (!folder.Resolve(m["saveSession"].get<std::string>(), path, error) ||
+        !WriteFileWhole(path, SessionJob().dump(2) + "\n", error)) {
+      r.message = Failure(id, error);
+      return r;
+    }
+    r.message = {{"reply", id}, {"ok", true}, {"file", m["saveSession"]}};
+  } else if (m.contains("session")) {
+    r.message = {{"reply", id}, {"ok", true}, {"job", SessionJob()}};
+  } else {
+    r.malformed = true;
+    r.message = Failure(id, "a message holds a \"step\", \"list\", \"saveSession\" or \"session\"");
+  }
+  return r;
+}
+
+bool PageHost::PageGone(int page) {
+  auto held = heldSpinners.find(page);
+  if (held == heldSpinners.end()) return false;
+  nlohmann::json step = held->second, reply;
+  std::string error;
+  RunStep(page, step, error, reply);
+  heldSpinners.erase(page);
+  return true;
+}
+
+nlohmann::json PageHost::StateMessage() const {
+  nlohmann::json state = PageStateJson(app, meshes.NodeExtras());
+  state["folder"] = folder.Root();
+  state["sessionSteps"] = session.size();
+  return {{"state", state}};
+}
+
+nlohmann::json PageHost::SessionJob() const { return {{"steps", session}}; }

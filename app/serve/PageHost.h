@@ -1,0 +1,58 @@
+// PageHost: the host program as the browser pages use it. Every action a page
+// takes is one job step, run through the same runner and user agent as jobs,
+// with every path it names kept inside the working folder; the steps taken make
+// the session, a job that `blendcraft run` replays to the same state.
+#pragma once
+#include <nlohmann/json.hpp>
+
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "app/hostapp/HostApp.h"
+#include "app/jobs/JobStep.h"
+#include "app/serve/MeshTracker.h"
+#include "app/serve/WorkingFolder.h"
+
+class PageHost {
+ public:
+  // Limits on what one page may send.
+  static constexpr std::size_t kMessageLimit = 1 << 20;
+
+  PageHost(HostApp& app, const WorkingFolder& folder);
+
+  // Opens the scene the program was started with, as the session's first step.
+  bool OpenScene(const std::string& path, std::string& error);
+
+  struct Reply {
+    nlohmann::json message;  // to the page that asked
+    bool changed = false;    // the state the pages draw may have changed
+    bool malformed = false;  // the message was not one a page sends
+  };
+  // One message of page: {"id": N, "step": {...}}, {"id": N, "list": FOLDER},
+  // {"id": N, "saveSession": FILE} or {"id": N, "session": true}.
+  Reply Handle(int page, std::string_view text);
+  // The page went away: a spinner it held down is released, as the mouse button
+  // comes up when a person leaves the screen.
+  bool PageGone(int page);
+
+  // The pages' state as a message, {"state": {...}}, and the mesh frames newer
+  // than what a page knows.
+  nlohmann::json StateMessage() const;
+  std::vector<MeshTracker::Frame> FramesFor(MeshTracker::Known& known) const { return meshes.FramesFor(known); }
+
+  // The steps taken so far, as a job.
+  nlohmann::json SessionJob() const;
+
+ private:
+  bool RunStep(int page, const nlohmann::json& step, std::string& error, nlohmann::json& reply);
+  bool CheckPaths(const nlohmann::json& step, std::string& error) const;
+  void Record(const nlohmann::json& step);
+
+  HostApp& app;
+  const WorkingFolder& folder;
+  JobContext context;
+  MeshTracker meshes;
+  nlohmann::json session = nlohmann::json::array();
+  std::map<int, nlohmann::json> heldSpinners;  // page to the step that releases its spinner
+};

@@ -1,0 +1,130 @@
+// What every browser test of `blendcraft serve` needs: a working folder, a scene
+// made by a job, the server on a free loopback port, and Debian's chromium.
+import { spawn, execFileSync } from 'node:child_process';
+import { mkdtempSync, mkdirSync, writeFileSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, dirname, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { createRequire } from 'node:module';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const source = join(here, '..', '..', '..');
+const require = createRequire(join(source, 'web', 'package.json'));
+const { chromium } = require('playwright-core');
+
+export const bin = resolve(process.env.BLENDCRAFT_BIN || join(source, 'build', 'bin'));
+export const program = join(bin, 'blendcraft');
+export const outDir = process.env.BLENDCRAFT_TEST_OUT || join(source, 'build', 'browser-output');
+
+function chromiumPath() {
+  if (process.env.BLENDCRAFT_CHROMIUM) return process.env.BLENDCRAFT_CHROMIUM;
+  return execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
+}
+
+// A fresh working folder; removed by the returned cleanup.
+export function workFolder(name) {
+  const dir = mkdtempSync(join(tmpdir(), `blendcraft-browser-${name}-`));
+  return { dir, remove: () => rmSync(dir, { recursive: true, force: true }) };
+}
+
+export function writeJob(dir, name, steps) {
+  const file = join(dir, name);
+  writeFileSync(file, JSON.stringify({ steps }, null, 1));
+  return file;
+}
+
+// Runs steps as a job in dir, as `blendcraft run` does.
+export function runJob(dir, steps, name = 'setup-job.json') {
+  execFileSync(program, ['run', writeJob(dir, name, steps), '--dir', dir, '-q'], { stdio: 'pipe' });
+}
+
+export function readJson(file) {
+  return JSON.parse(readFileSync(file, 'utf8'));
+}
+
+// A sphere carrying the modifier and a bigger one around it to pick, saved as scene.bcs.
+export function ballScene(dir) {
+  runJob(dir, [
+    { do: 'create-primitive', type: 'sphere', node: 'Ball', params: { radius: 20, segments: 16 } },
+    { do: 'create-primitive', type: 'sphere', node: 'Big', params: { radius: 35, segments: 16 } },
+    { do: 'add-modifier', node: 'Ball' },
+    { do: 'save-scene', file: 'scene.bcs' },
+  ]);
+  return 'scene.bcs';
+}
+
+// `blendcraft serve` on a free port in dir; resolves once it prints its address.
+export function startServer(dir, scene, extra = []) {
+  const args = ['serve', ...(scene ? [scene] : []), '--port', '0', '--dir', dir, ...extra];
+  const child = spawn(program, args, { cwd: dir, stdio: ['ignore', 'pipe', 'pipe'] });
+  let stderr = '';
+  child.stderr.on('data', (d) => { stderr += d; });
+  const exited = new Promise((resolve) => child.on('exit', (code, signal) => resolve({ code, signal })));
+  return new Promise((resolve, reject) => {
+    let out = '';
+    child.stdout.on('data', (d) => {
+      out += d;
+      const line = out.split('\n')[0];
+      if (out.includes('\n')) {
+        const url = new URL(line.trim());
+        resolve({
+          url: url.href, port: Number(url.port), token: url.pathname.split('/')[1], process: child,
+          stderr: () => stderr,
+          // Ctrl+C, as a person ends it; answers how the program ended.
+          async stop() {
+            child.kill('SIGINT');
+            return exited;
+          },
+        });
+      }
+    });
+    exited.then(({ code }) => reject(new Error(`blendcraft serve ended (${code}) before serving: ${stderr}`)));
+  });
+}
+
+export async function launch() {
+  return chromium.launch({
+    executablePath: chromiumPath(),
+    headless: true,
+    args: ['--disable-gpu', '--disable-background-networking', '--disable-component-update', '--disable-sync',
+           '--no-first-run', '--disable-default-apps', '--disable-features=Translate,MediaRouter'],
+  });
+}
+
+// A page of the host, ready once it has drawn the host's first state.
+export async function openPage(browser, url, viewport = { width: 1280, height: 800 }) {
+  const page = await browser.newPage({ viewport });
+  page.problems = [];
+  page.on('pageerror', (e) => page.problems.push(e.message));
+  await page.goto(url);
+  await page.waitForFunction(() => document.body.dataset.ready === '1' && window.blendcraft.state);
+  return page;
+}
+
+export async function screenshot(page, name) {
+  mkdirSync(outDir, { recursive: true });
+  await page.screenshot({ path: join(outDir, `${name}.png`) });
+}
+
+// A step as the page takes it, through its own action path; answers the host's reply.
+export function act(page, step) {
+  return page.evaluate((s) => window.blendcraft.act(s), step);
+}
+
+export function state(page) {
+  return page.evaluate(() => window.blendcraft.state);
+}
+
+// The element of a control of a rollup or dialog, by its id.
+export function control(page, windowTitle, id) {
+  const scope = `section.rollup[data-title="${windowTitle}"], .window[data-caption="${windowTitle}"]`;
+  return page.locator(`:is(${scope}) .ctl[data-id="${id}"]`).first();
+}
+
+// The vertices of an OBJ file, as float32, in order.
+export function objVertices(file) {
+  const values = [];
+  for (const line of readFileSync(file, 'utf8').split('\n'))
+    if (line.startsWith('v ')) values.push(...line.slice(2).trim().split(/\s+/).map(Number));
+  return Float32Array.from(values);
+}

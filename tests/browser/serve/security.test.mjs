@@ -1,0 +1,129 @@
+// What the browser host refuses: requests without the token or from another
+// Host or Origin, files outside the page's own, paths out of the working folder,
+// oversized uploads; and clients that send garbage, flood the socket or leave
+// mid-drag are answered or dropped while the scene goes on unharmed.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import http from 'node:http';
+import { existsSync } from 'node:fs';
+import { join } from 'node:path';
+import { workFolder, ballScene, startServer, launch, openPage, act, state, control } from './harness.mjs';
+
+function request(port, path, { method = 'GET', headers = {}, body } = {}) {
+  return new Promise((resolve, reject) => {
+    const r = http.request({ host: '127.0.0.1', port, path, method, headers: { Host: `127.0.0.1:${port}`, ...headers } }, (res) => {
+      let text = '';
+      res.on('data', (d) => { text += d; });
+      res.on('end', () => resolve({ status: res.statusCode, text, headers: res.headers }));
+    });
+    r.on('error', reject);
+    if (body !== undefined) r.write(body);
+    r.end();
+  });
+}
+
+function upgrade(port, path, headers) {
+  return request(port, path, { headers: { Connection: 'Upgrade', Upgrade: 'websocket', 'Sec-WebSocket-Version': '13',
+                                          'Sec-WebSocket-Key': 'dGhlIHNhbXBsZSBub25jZQ==', ...headers } });
+}
+
+test('requests without the token, or from another host or site, are refused', async () => {
+  const work = workFolder('security');
+  const server = await startServer(work.dir, ballScene(work.dir));
+  const t = server.token, port = server.port;
+  try {
+    assert.equal((await request(port, `/${t}/`)).status, 200);
+    assert.match((await request(port, `/${t}/`)).headers['content-security-policy'], /default-src 'self'/);
+    const cases = [
+      ['no token', '/', {}],
+      ['no token for a page file', '/js/main.js', {}],
+      ['a wrong token', `/${t.slice(0, -1)}0/`, {}],
+      ['a token too short', `/${t.slice(0, 10)}/`, {}],
+      ['another Host', `/${t}/`, { Host: `evil.example:${port}` }],
+      ['a rebound name', `/${t}/`, { Host: `attacker.nip.io:${port}` }],
+      ['another port', `/${t}/`, { Host: `127.0.0.1:${port + 1}` }],
+      ['another Origin', `/${t}/`, { Origin: 'http://evil.example' }],
+    ];
+    for (const [what, path, headers] of cases)
+      assert.equal((await request(port, path, { headers })).status, 403, what);
+    assert.equal((await upgrade(port, `/${t}/socket`, { Origin: 'http://evil.example' })).status, 403, 'a socket from another site');
+    assert.equal((await upgrade(port, `/${t.slice(0, -1)}0/socket`, { Origin: `http://127.0.0.1:${port}` })).status, 403, 'a socket without the token');
+    assert.equal((await upgrade(port, `/${t}/socket`, {})).status, 403, 'a socket without an Origin');
+    for (const path of ['js/../../README.md', 'node_modules/three/package.json', 'vendor/three/../../package.json', '../CMakeLists.txt', 'picture/12345-0.png'])
+      assert.equal((await request(port, `/${t}/${path}`)).status, 404, path);
+    assert.equal((await request(port, `/${t}/upload?name=../escaped.obj`, { method: 'POST', body: 'v 0 0 0\n' })).status, 403);
+    assert.ok(!existsSync(join(work.dir, '..', 'escaped.obj')));
+    assert.equal((await request(port, `/${t}/upload?name=sub%2Fkept.obj`, { method: 'POST', body: 'v 0 0 0\n' })).status, 404,
+                 'a folder that is not there is refused');
+    assert.equal((await request(port, `/${t}/upload?name=kept.obj`, { method: 'POST', body: 'v 0 0 0\n' })).status, 200);
+    assert.ok(existsSync(join(work.dir, 'kept.obj')));
+    assert.equal((await request(port, `/${t}/upload?name=kept.obj`, { method: 'POST', body: 'v 1 1 1\n' })).status, 409);
+    const big = await request(port, `/${t}/upload?name=big.obj`, { method: 'POST', headers: { 'Content-Length': String(512 * 1024 * 1024) } });
+    assert.equal(big.status, 413);
+    assert.equal((await request(port, `/${t}/`)).status, 200, 'the server serves on');
+  } finally {
+    assert.equal((await server.stop()).code, 0, server.stderr());
+    work.remove();
+  }
+});
+
+test('garbage, floods and a page leaving mid-drag leave the scene working', async () => {
+  const work = workFolder('robust');
+  const server = await startServer(work.dir, ballScene(work.dir));
+  const browser = await launch();
+  try {
+    const page = await openPage(browser, server.url);
+    assert.equal((await act(page, { do: 'select', node: 'Ball' })).ok, true);
+    const before = await state(page);
+
+    // A raw socket that sends what no page sends is answered, then dropped.
+    const garbage = await page.evaluate(() => new Promise((resolve) => {
+      const ws = new WebSocket(new URL('socket', location.href).href.replace('http', 'ws'));
+      const replies = [];
+      ws.onmessage = (e) => { if (typeof e.data === 'string' && JSON.parse(e.data).reply !== undefined) replies.push(JSON.parse(e.data)); };
+      ws.onopen = () => {
+        for (let i = 0; i < 30; ++i) ws.send(i % 2 ? 'not json' : new Uint8Array([1, 2, 3]));
+      };
+      ws.onclose = () => resolve({ closed: true, errors: replies.filter((r) => !r.ok).length });
+      setTimeout(() => resolve({ closed: false, errors: replies.length }), 10000);
+    }));
+    assert.equal(garbage.closed, true, 'the garbage sender is dropped');
+    assert.ok(garbage.errors >= 1, 'after being told what is wrong');
+
+    // A flood of requests is answered in order, one by one.
+    const flood = await page.evaluate(async () => {
+      const replies = await Promise.all(Array.from({ length: 400 }, (_, i) =>
+        window.blendcraft.socket.request(i % 2 ? { list: '' } : { step: { do: 'no-such-action' } })));
+      return { ok: replies.filter((r) => r.ok).length, refused: replies.filter((r) => !r.ok).length };
+    });
+    assert.deepEqual(flood, { ok: 200, refused: 200 });
+    const oversized = await page.evaluate(() => window.blendcraft.socket.request({ list: 'x'.repeat(2 << 20) }));
+    assert.equal(oversized.ok, false, 'an oversized message ends that socket');
+    await page.reload();
+    await page.waitForFunction(() => document.body.dataset.ready === '1');
+
+    // A second page starts a drag and goes away without letting go.
+    const second = await openPage(browser, server.url);
+    const spinner = control(second, 'Parameters', 1101);
+    const box = await spinner.boundingBox();
+    await second.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+    await second.mouse.down();
+    await second.mouse.move(box.x + box.width / 2, box.y - 40, { steps: 4 });
+    await second.waitForFunction(() => window.blendcraft.state.panel.rollups[0].page.children.some((c) => c.id === 1028 && c.text !== '0.000'));
+    await second.close();
+    await page.waitForFunction(async () => {
+      const r = await window.blendcraft.socket.request({ session: true });
+      return r.job.steps.at(-1).do === 'release-spinner';
+    });
+    const released = await act(page, { do: 'release-spinner', window: 'Parameters', control: 1101 });
+    assert.equal(released.ok, false, 'the spinner was let go when its page left');
+    const after = await state(page);
+    assert.deepEqual(after.nodes.map((n) => n.name), before.nodes.map((n) => n.name));
+    const percent = after.panel.rollups[0].page.children.find((c) => c.id === 1028);
+    assert.notEqual(percent.text, '0.000', 'what the drag set is kept');
+  } finally {
+    await browser.close();
+    assert.equal((await server.stop()).code, 0, server.stderr());
+    work.remove();
+  }
+});

@@ -1,0 +1,352 @@
+// The command panel and the module's dialogs drawn from the headless window
+// tree: every visible control at its rectangle with its text, state, spinner
+// value, list rows and picture. Mouse and keyboard on them become the user
+// agent's actions, sent as job steps naming the window and the control.
+
+const BS_TYPEMASK = 0xf;
+const BS_CHECKBOX = 2, BS_AUTOCHECKBOX = 3, BS_RADIOBUTTON = 4, BS_3STATE = 5, BS_AUTO3STATE = 6, BS_GROUPBOX = 7, BS_AUTORADIOBUTTON = 9;
+const SS_CENTER = 1, SS_RIGHT = 2;
+
+// What the step names a control by: its id, or its text when it has none.
+function controlRef(view) {
+  return view.id > 0 ? view.id : view.text;
+}
+
+export class WindowDrawing {
+  // host sends steps: host.act(step, inputTime) answers a promise of the reply.
+  constructor(container, host) {
+    this.container = container;
+    this.host = host;
+    this.elements = new Map(); // handle -> element
+  }
+
+  // Draws view's descendants inside the container, placed relative to origin
+  // (the top left of view's rectangle); windowName is how steps name view.
+  draw(view, windowName) {
+    this.windowName = windowName;
+    const origin = view.rect;
+    const seen = new Set();
+    const walk = (v) => {
+      for (const child of v.children || []) {
+        if (!child.visible) continue;
+        seen.add(child.handle);
+        this.place(child, origin);
+        walk(child);
+      }
+    };
+    walk(view);
+    for (const [handle, el] of this.elements)
+      if (!seen.has(handle)) {
+        el.remove();
+        this.elements.delete(handle);
+      }
+  }
+
+  place(view, origin) {
+    let el = this.elements.get(view.handle);
+    if (!el || el.dataset.kind !== kindOf(view)) {
+      if (el) el.remove();
+      el = this.make(view);
+      el.dataset.kind = kindOf(view);
+      el.dataset.handle = view.handle;
+      this.elements.set(view.handle, el);
+      this.container.appendChild(el);
+    }
+    el.view = view;
+    const [l, t, r, b] = view.rect;
+    Object.assign(el.style, { left: `${l - origin[0]}px`, top: `${t - origin[1]}px`, width: `${r - l}px`, height: `${b - t}px` });
+    el.dataset.id = view.id;
+    el.classList.toggle('disabled', !view.enabled);
+    el.classList.toggle('focused', !!view.focused);
+    if (view.button && view.button.tooltipOn !== false && view.button.tooltip) el.title = view.button.tooltip;
+    this.update(el, view);
+  }
+
+  act(step, inputTime) {
+    return this.host.act({ window: this.windowName, ...step }, inputTime);
+  }
+
+  make(view) {
+    const kind = kindOf(view);
+    const el = document.createElement(kind === 'edit' ? 'input' : 'div');
+    el.className = `ctl ${kind}`;
+    const control = () => controlRef(el.view);
+    switch (kind) {
+      case 'edit':
+        el.type = 'text';
+        el.spellcheck = false;
+        el.addEventListener('keydown', (e) => {
+          if (e.key === 'Enter') {
+            e.preventDefault();
+            el.blur();
+          } else if (e.key === 'Escape') {
+            el.value = el.view.text;
+            el.blur();
+          }
+        });
+        el.addEventListener('change', () => this.act({ do: 'type', control: control(), text: el.value }));
+        break;
+      case 'push': case 'custbutton': case 'check': case 'radio':
+        el.addEventListener('click', () => this.act({ do: 'click', control: control() }));
+        el.addEventListener('contextmenu', (e) => {
+          e.preventDefault();
+          this.act({ do: 'right-click', control: control() });
+        });
+        if (kind === 'custbutton') this.flyOff(el, control);
+        break;
+      case 'static':
+        el.addEventListener('click', () => { if (el.view.style & 0x100) this.act({ do: 'click', control: control() }); });
+        break;
+      case 'listbox':
+        el.addEventListener('click', (e) => {
+          const row = e.target.closest('.row');
+          if (!row) return;
+          const how = e.ctrlKey || e.metaKey ? 'control' : e.shiftKey ? 'shift' : 'plain';
+          this.act({ do: 'click-row', control: control(), row: Number(row.dataset.row), how });
+        });
+        el.addEventListener('dblclick', (e) => {
+          const row = e.target.closest('.row');
+          if (row) this.act({ do: 'double-click', control: control(), row: Number(row.dataset.row) });
+        });
+        break;
+      case 'spinner':
+        this.spinner(el, control);
+        break;
+      default:
+        break;
+    }
+    return el;
+  }
+
+  // A custom button with a fly-off: held down, it offers its entries.
+  flyOff(el, control) {
+    let timer = null;
+    el.addEventListener('pointerdown', (e) => {
+      const f = el.view.button && el.view.button.flyOff;
+      if (!f || e.button !== 0) return;
+      timer = setTimeout(() => {
+        timer = null;
+        const menu = document.createElement('div');
+        menu.className = 'flyoff';
+        for (let i = 0; i < f.count; ++i) {
+          const item = document.createElement('div');
+          item.className = 'entry' + (i === f.current ? ' current' : '');
+          item.textContent = `${i + 1}`;
+          item.addEventListener('pointerup', () => {
+            menu.remove();
+            this.act({ do: 'pick-fly-off', control: control(), entry: i });
+          });
+          menu.appendChild(item);
+        }
+        menu.style.left = el.style.left;
+        menu.style.top = `${parseInt(el.style.top) + parseInt(el.style.height)}px`;
+        this.container.appendChild(menu);
+        const close = () => { menu.remove(); document.removeEventListener('pointerup', close, true); };
+        setTimeout(() => document.addEventListener('pointerup', close, true), 0);
+        el.dataset.flown = '1';
+      }, 350);
+    });
+    el.addEventListener('pointerup', () => clearTimeout(timer));
+    el.addEventListener('click', (e) => {
+      if (el.dataset.flown) {
+        delete el.dataset.flown;
+        e.stopImmediatePropagation();
+      }
+    }, true);
+  }
+
+  // A spinner dragged up or down changes its value by its scale per pixel; a
+  // click without a drag steps it once. Only one change travels at a time; the
+  // latest waits its turn, so the host never falls behind the mouse.
+  spinner(el, control) {
+    let drag = null;
+    const send = () => {
+      if (!drag || drag.busy || drag.pending === null) return;
+      const value = drag.pending, time = drag.pendingTime;
+      drag.pending = null;
+      drag.busy = true;
+      this.act({ do: 'drag-spinner', control: control(), value }, time).then(() => {
+        if (!drag) return;
+        drag.busy = false;
+        if (drag.pending !== null) send();
+        else if (drag.released) finish();
+      });
+    };
+    const finish = () => {
+      const d = drag;
+      drag = null;
+      if (d.sentAny || d.pending !== null) this.act({ do: 'release-spinner', control: control() });
+    };
+    el.addEventListener('pointerdown', (e) => {
+      if (e.button !== 0) return;
+      e.preventDefault();
+      el.setPointerCapture(e.pointerId);
+      const s = el.view.spinner;
+      const rect = el.getBoundingClientRect();
+      drag = { startY: e.clientY, start: s.value, scale: s.scale || 0.1, moved: false, busy: false, pending: null,
+               pendingTime: 0, sentAny: false, released: false, up: e.clientY < rect.top + rect.height / 2 };
+    });
+    el.addEventListener('pointermove', (e) => {
+      if (!drag || drag.released) return;
+      const dy = drag.startY - e.clientY;
+      if (!drag.moved && Math.abs(dy) < 2) return;
+      drag.moved = true;
+      const s = el.view.spinner;
+      let value = drag.start + dy * drag.scale;
+      if (s.integer) value = Math.round(value);
+      value = Math.min(Math.max(value, Math.min(s.min, s.max)), Math.max(s.min, s.max));
+      drag.pending = value;
+      drag.pendingTime = e.timeStamp;
+      drag.sentAny = true;
+      send();
+    });
+    el.addEventListener('pointerup', (e) => {
+      if (!drag) return;
+      if (!drag.moved) {
+        const s = el.view.spinner;
+        const step = s.integer ? 1 : drag.scale;
+        drag.pending = Math.min(Math.max(drag.start + (drag.up ? step : -step), Math.min(s.min, s.max)), Math.max(s.min, s.max));
+        drag.pendingTime = e.timeStamp;
+        drag.sentAny = true;
+        send();
+      }
+      drag.released = true;
+      if (!drag.busy && drag.pending === null) finish();
+    });
+  }
+
+  update(el, view) {
+    const kind = el.dataset.kind;
+    switch (kind) {
+      case 'edit':
+        if (document.activeElement !== el) el.value = view.text;
+        el.disabled = !view.enabled;
+        break;
+      case 'static':
+        setPicture(el, view) || setText(el, view.text);
+        el.style.textAlign = (view.style & 3) === SS_CENTER ? 'center' : (view.style & 3) === SS_RIGHT ? 'right' : 'left';
+        break;
+      case 'group':
+        setText(el, view.text);
+        break;
+      case 'check': case 'radio':
+        el.classList.toggle('checked', !!view.checked);
+        setText(el, view.text);
+        break;
+      case 'push':
+        setText(el, view.text);
+        break;
+      case 'custbutton':
+        el.classList.toggle('checked', !!(view.button && view.button.checked));
+        if (!setPicture(el, view)) setText(el, view.text);
+        break;
+      case 'listbox': {
+        const rows = view.rows || [];
+        const key = JSON.stringify(rows);
+        if (el.dataset.rows !== key) {
+          el.dataset.rows = key;
+          el.replaceChildren(...rows.map((r, i) => {
+            const row = document.createElement('div');
+            row.className = 'row' + (r.selected ? ' selected' : '');
+            row.dataset.row = i;
+            row.textContent = r.text;
+            return row;
+          }));
+        }
+        break;
+      }
+      case 'progress': {
+        const p = view.progress;
+        const fraction = p.max > p.min ? (p.position - p.min) / (p.max - p.min) : 0;
+        el.style.setProperty('--fraction', `${Math.max(0, Math.min(1, fraction)) * 100}%`);
+        break;
+      }
+      default:
+        break;
+    }
+  }
+}
+
+function kindOf(view) {
+  const type = view.style & BS_TYPEMASK;
+  switch (view.class) {
+    case 'EDIT': case 'CustEdit': return 'edit';
+    case 'STATIC': return 'static';
+    case 'LISTBOX': return 'listbox';
+    case 'SpinnerControl': return 'spinner';
+    case 'CustButton': return 'custbutton';
+    case 'msctls_progress32': return 'progress';
+    case 'BUTTON':
+      if (type === BS_GROUPBOX) return 'group';
+      if (type === BS_CHECKBOX || type === BS_AUTOCHECKBOX || type === BS_3STATE || type === BS_AUTO3STATE) return 'check';
+      if (type === BS_RADIOBUTTON || type === BS_AUTORADIOBUTTON) return 'radio';
+      return 'push';
+    default:
+      return view.progress ? 'progress' : 'other';
+  }
+}
+
+function setText(el, text) {
+  if (el.textContent !== text) el.textContent = text;
+}
+
+function setPicture(el, view) {
+  if (!view.picture) return false;
+  let img = el.querySelector('img');
+  if (!img) {
+    el.replaceChildren();
+    img = document.createElement('img');
+    img.draggable = false;
+    el.appendChild(img);
+  }
+  if (img.getAttribute('src') !== view.picture) img.setAttribute('src', view.picture);
+  return true;
+}
+
+// The command panel: each rollup a title bar (a click opens or closes it) and,
+// when open, its page.
+export class CommandPanel {
+  constructor(element, host) {
+    this.element = element;
+    this.host = host;
+    this.rollups = new Map(); // title -> {root, title, page, drawing}
+  }
+
+  draw(panel) {
+    const titles = new Set(panel.rollups.map((r) => r.title));
+    for (const [title, r] of this.rollups)
+      if (!titles.has(title)) {
+        r.root.remove();
+        this.rollups.delete(title);
+      }
+    for (const rollup of panel.rollups) {
+      let r = this.rollups.get(rollup.title);
+      if (!r) {
+        const root = document.createElement('section');
+        root.className = 'rollup';
+        root.dataset.title = rollup.title;
+        const bar = document.createElement('div');
+        bar.className = 'rollup-title';
+        const page = document.createElement('div');
+        page.className = 'rollup-page';
+        root.append(bar, page);
+        r = { root, bar, page, drawing: new WindowDrawing(page, this.host) };
+        bar.addEventListener('click', () =>
+          this.host.act({ do: r.open ? 'close-rollup' : 'open-rollup', window: rollup.title }));
+        this.rollups.set(rollup.title, r);
+      }
+      this.element.appendChild(r.root);
+      r.open = rollup.open;
+      r.bar.textContent = `${rollup.open ? '−' : '+'} ${rollup.title}`;
+      r.root.classList.toggle('closed', !rollup.open);
+      if (rollup.open && rollup.page) {
+        const [, t, , b] = rollup.page.rect;
+        r.page.style.height = `${b - t}px`;
+        r.drawing.draw(rollup.page, rollup.title);
+      } else {
+        r.page.style.height = '0px';
+        r.drawing.draw({ rect: [0, 0, 0, 0], children: [] }, rollup.title);
+      }
+    }
+  }
+}

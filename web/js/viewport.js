@@ -1,0 +1,242 @@
+// The 3D view: every node's mesh as the host evaluated it, Z up as in the host,
+// the selected nodes highlighted, selected vertices shown as points. A click on a
+// node, a right click, and a box drawn in vertex selection mode are reported as
+// events; what they mean is for the caller to send to the host.
+import * as THREE from 'three';
+import { OrbitControls } from 'three/addons/controls/OrbitControls.js';
+import { MESH_FACES } from './socket.js';
+
+const COLOUR = 0x9aa7b8;
+const SELECTED = 0xf0a030;
+const VERTEX_COLOUR = 0xff3030;
+
+export class Viewport extends EventTarget {
+  constructor(element) {
+    super();
+    this.element = element;
+    this.nodes = new Map(); // name -> {geometry, mesh, points, positions, faces}
+    this.wireframe = false;
+    this.selectMode = false;
+    this.framed = false;
+
+    this.renderer = new THREE.WebGLRenderer({ antialias: true, preserveDrawingBuffer: true });
+    this.renderer.setPixelRatio(window.devicePixelRatio);
+    element.appendChild(this.renderer.domElement);
+    this.scene = new THREE.Scene();
+    this.scene.background = new THREE.Color(0x3b3f45);
+    this.camera = new THREE.PerspectiveCamera(40, 1, 0.01, 10000);
+    this.camera.up.set(0, 0, 1);
+    this.camera.position.set(60, -90, 60);
+    this.scene.add(new THREE.HemisphereLight(0xffffff, 0x404050, 2.2));
+    const sun = new THREE.DirectionalLight(0xffffff, 1.6);
+    sun.position.set(1, -2, 3);
+    this.scene.add(sun);
+    const grid = new THREE.GridHelper(200, 20, 0x555a60, 0x4a4e54);
+    grid.rotation.x = Math.PI / 2;
+    this.scene.add(grid);
+
+    this.controls = new OrbitControls(this.camera, this.renderer.domElement);
+    this.controls.addEventListener('change', () => this.draw());
+
+    this.box = document.createElement('div');
+    this.box.className = 'select-box';
+    element.appendChild(this.box);
+    this.listen();
+    new ResizeObserver(() => this.resize()).observe(element);
+    this.resize();
+  }
+
+  resize() {
+    const w = this.element.clientWidth || 1, h = this.element.clientHeight || 1;
+    this.renderer.setSize(w, h);
+    this.camera.aspect = w / h;
+    this.camera.updateProjectionMatrix();
+    this.draw();
+  }
+
+  draw() {
+    if (this.drawPending) return;
+    this.drawPending = true;
+    requestAnimationFrame(() => {
+      this.drawPending = false;
+      this.renderer.render(this.scene, this.camera);
+      this.dispatchEvent(new Event('drawn'));
+    });
+  }
+
+  entry(name) {
+    let e = this.nodes.get(name);
+    if (!e) {
+      const geometry = new THREE.BufferGeometry();
+      const material = new THREE.MeshStandardMaterial({ color: COLOUR, side: THREE.DoubleSide, flatShading: false });
+      const mesh = new THREE.Mesh(geometry, material);
+      mesh.userData.node = name;
+      const points = new THREE.Points(new THREE.BufferGeometry(), new THREE.PointsMaterial({ color: VERTEX_COLOUR, size: 4, sizeAttenuation: false }));
+      this.scene.add(mesh, points);
+      e = { geometry, mesh, points, positions: null, faces: null, selectedVertices: [] };
+      this.nodes.set(name, e);
+    }
+    return e;
+  }
+
+  // A mesh frame from the host: the node's faces or its positions.
+  applyMesh({ kind, name, values }) {
+    const e = this.entry(name);
+    if (kind === MESH_FACES) {
+      e.faces = values;
+      e.geometry.setIndex(new THREE.BufferAttribute(values, 1));
+    } else {
+      e.positions = values;
+      const attribute = e.geometry.getAttribute('position');
+      if (attribute && attribute.array.length === values.length) {
+        attribute.array.set(values);
+        attribute.needsUpdate = true;
+      } else {
+        e.geometry.setAttribute('position', new THREE.BufferAttribute(new Float32Array(values), 3));
+      }
+      this.updatePoints(e);
+    }
+    e.geometry.computeVertexNormals();
+    e.geometry.computeBoundingSphere();
+    e.geometry.computeBoundingBox();
+    if (!this.framed && e.positions && e.positions.length) this.frameAll();
+    this.draw();
+  }
+
+  updatePoints(e) {
+    const picked = [];
+    if (e.positions)
+      for (const [first, last] of e.selectedVertices)
+        for (let v = first; v <= last; ++v) picked.push(e.positions[3 * v], e.positions[3 * v + 1], e.positions[3 * v + 2]);
+    e.points.geometry.setAttribute('position', new THREE.BufferAttribute(new Float32Array(picked), 3));
+  }
+
+  // The host's state: which nodes are, which are selected, their selected vertices.
+  applyState(state) {
+    const names = new Set(state.nodes.map((n) => n.name));
+    for (const [name, e] of this.nodes)
+      if (!names.has(name)) {
+        this.scene.remove(e.mesh, e.points);
+        e.geometry.dispose();
+        this.nodes.delete(name);
+      }
+    const selected = new Set(state.selection);
+    for (const node of state.nodes) {
+      const e = this.nodes.get(node.name);
+      if (!e) continue;
+      e.mesh.material.color.setHex(selected.has(node.name) ? SELECTED : COLOUR);
+      e.mesh.material.wireframe = this.wireframe;
+      const runs = node.selectedVertices || [];
+      if (JSON.stringify(runs) !== JSON.stringify(e.selectedVertices)) {
+        e.selectedVertices = runs;
+        this.updatePoints(e);
+      }
+    }
+    this.state = state;
+    this.draw();
+  }
+
+  setWireframe(on) {
+    this.wireframe = on;
+    for (const e of this.nodes.values()) e.mesh.material.wireframe = on;
+    this.draw();
+  }
+
+  frameAll() {
+    const box = new THREE.Box3();
+    for (const e of this.nodes.values()) if (e.geometry.boundingBox) box.union(e.geometry.boundingBox);
+    if (box.isEmpty()) return;
+    const sphere = box.getBoundingSphere(new THREE.Sphere());
+    const distance = (sphere.radius || 1) / Math.sin(THREE.MathUtils.degToRad(this.camera.fov / 2));
+    const direction = new THREE.Vector3(0.55, -0.8, 0.5).normalize();
+    this.camera.position.copy(sphere.center).addScaledVector(direction, distance);
+    this.camera.near = distance / 1000;
+    this.camera.far = distance * 100;
+    this.camera.updateProjectionMatrix();
+    this.controls.target.copy(sphere.center);
+    this.controls.update();
+    this.framed = true;
+    this.draw();
+  }
+
+  // Where a node's centre is drawn, in page pixels.
+  screenPointOf(name) {
+    const e = this.nodes.get(name);
+    if (!e || !e.geometry.boundingSphere) return null;
+    return this.toPage(e.geometry.boundingSphere.center.clone());
+  }
+
+  toPage(point) {
+    const r = this.renderer.domElement.getBoundingClientRect();
+    point.project(this.camera);
+    return { x: r.left + (point.x + 1) / 2 * r.width, y: r.top + (1 - point.y) / 2 * r.height };
+  }
+
+  nodeAt(clientX, clientY) {
+    const r = this.renderer.domElement.getBoundingClientRect();
+    const ndc = new THREE.Vector2(((clientX - r.left) / r.width) * 2 - 1, -((clientY - r.top) / r.height) * 2 + 1);
+    const ray = new THREE.Raycaster();
+    ray.setFromCamera(ndc, this.camera);
+    const hits = ray.intersectObjects([...this.nodes.values()].map((e) => e.mesh), false);
+    return hits.length ? hits[0].object.userData.node : null;
+  }
+
+  // The vertices of node drawn inside the page rectangle.
+  verticesInside(name, left, top, right, bottom) {
+    const e = this.nodes.get(name);
+    const inside = [];
+    if (!e || !e.positions) return inside;
+    const v = new THREE.Vector3();
+    const r = this.renderer.domElement.getBoundingClientRect();
+    this.camera.updateMatrixWorld();
+    for (let i = 0; i < e.positions.length / 3; ++i) {
+      v.set(e.positions[3 * i], e.positions[3 * i + 1], e.positions[3 * i + 2]).project(this.camera);
+      if (v.z > 1) continue;
+      const x = r.left + (v.x + 1) / 2 * r.width, y = r.top + (1 - v.y) / 2 * r.height;
+      if (x >= left && x <= right && y >= top && y <= bottom) inside.push(i);
+    }
+    return inside;
+  }
+
+  listen() {
+    const canvas = this.renderer.domElement;
+    let down = null;
+    canvas.addEventListener('contextmenu', (e) => e.preventDefault());
+    canvas.addEventListener('pointerdown', (e) => {
+      down = { x: e.clientX, y: e.clientY, button: e.button, shift: e.shiftKey, boxing: this.selectMode && e.button === 0 };
+      if (down.boxing) {
+        this.controls.enabled = false;
+        canvas.setPointerCapture(e.pointerId);
+      }
+    });
+    canvas.addEventListener('pointermove', (e) => {
+      if (!down || !down.boxing) return;
+      const r = this.element.getBoundingClientRect();
+      Object.assign(this.box.style, {
+        display: 'block',
+        left: `${Math.min(down.x, e.clientX) - r.left}px`, top: `${Math.min(down.y, e.clientY) - r.top}px`,
+        width: `${Math.abs(e.clientX - down.x)}px`, height: `${Math.abs(e.clientY - down.y)}px`,
+      });
+    });
+    canvas.addEventListener('pointerup', (e) => {
+      if (!down) return;
+      const moved = Math.hypot(e.clientX - down.x, e.clientY - down.y) > 4;
+      const start = down;
+      down = null;
+      if (start.boxing) {
+        this.controls.enabled = true;
+        this.box.style.display = 'none';
+        if (moved) {
+          this.dispatchEvent(new CustomEvent('box', { detail: {
+            left: Math.min(start.x, e.clientX), top: Math.min(start.y, e.clientY),
+            right: Math.max(start.x, e.clientX), bottom: Math.max(start.y, e.clientY), add: start.shift } }));
+          return;
+        }
+      }
+      if (moved) return;
+      const node = this.nodeAt(e.clientX, e.clientY);
+      if (start.button === 2) this.dispatchEvent(new CustomEvent('rightclick', { detail: { node } }));
+      else if (start.button === 0) this.dispatchEvent(new CustomEvent('pick', { detail: { node } }));
+    });
+  }
+}

@@ -4,8 +4,10 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
+#include "host/Control.h"
 #include "model/MorphChannelMod.h"
 
 MorphChannelMod* FuzzModifier() {
@@ -29,4 +31,40 @@ std::string WriteFuzzFile(const std::string& prefix, const std::uint8_t* data, s
   if (size) std::fwrite(data, 1, size, f);
   std::fclose(f);
   return path;
+}
+
+namespace {
+
+template <class Key>
+void DumpKeys(IKeyControl* keys, std::string& out) {
+  for (int i = 0; i < keys->GetNumKeys(); ++i) {
+    Key k;
+    keys->GetKey(i, &k);
+    out += " " + std::to_string(k.time) + ":" + std::to_string(k.val) + "/" + std::to_string(k.flags);
+  }
+}
+
+}  // namespace
+
+std::string KeyDump(MorphChannelMod* mod, int count) {
+  std::string out;
+  for (int c = 0; c < count; ++c)
+    for (int j = 0; j < 3; ++j) {
+      Control* ctrl = mod->channelBlock[c]->GetController(j);
+      IKeyControl* keys = GetKeyControlInterface(ctrl);
+      out += "\n" + std::to_string(c) + "." + std::to_string(j);
+      if (!keys) continue;
+      Class_ID cls = ctrl->ClassID();
+      out += " " + std::to_string(cls.PartA());
+      if (cls == BEZIER_FLOAT_CLASS_ID) DumpKeys<IBezFloatKey>(keys, out);
+      else if (cls == TCBINTERP_FLOAT_CLASS_ID) DumpKeys<ITCBFloatKey>(keys, out);
+      else DumpKeys<ILinFloatKey>(keys, out);
+    }
+  return out;
+}
+
+void CheckSameRead(int fullResult, const std::string& fullKeys, int shortResult, const std::string& shortKeys) {
+  if (!fullResult || !shortResult || fullKeys == shortKeys) return;
+  std::fprintf(stderr, "the file gave%s\none byte shorter it gave%s\n", fullKeys.c_str(), shortKeys.c_str());
+  std::abort();
 }

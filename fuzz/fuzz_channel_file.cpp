@@ -1,15 +1,16 @@
 // Fuzzes the channel file import: the input is the file; the first byte chooses
-// the key type and tangent types of the two linked channels' new Percent keys.
+// the key type and tangent types of the two linked channels' new Percent keys. The
+// file is imported again one byte shorter: read both ways it must give the same keys.
 #include <cstdlib>
+#include <string>
 
 #include "FuzzFiles.h"
 #include "model/MorphChannelMod.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size == 0) return 0;
-  MorphChannelMod* mod = FuzzModifier();
-  std::uint8_t options = data[0];
-  mod->dataFilePath = WriteFuzzFile("", data + 1, size - 1).c_str();
+namespace {
+
+int Apply(MorphChannelMod* mod, std::uint8_t options, const std::uint8_t* file, std::size_t size) {
+  mod->dataFilePath = WriteFuzzFile("", file, size).c_str();
   mod->recKeyType = options % 4;  // 3 is no key type
   mod->recInType = (options >> 2) % 8;
   mod->recOutType = (options >> 5) % 8;
@@ -17,9 +18,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   mod->linkCount = 2;
   mod->links[0] = {0, 0};
   mod->links[1] = {1, 0};
-  mod->ApplyChannelFile();
+  int result = mod->ApplyChannelFile();
   for (int c = 0; c < 2; ++c)
     for (int j = 1; j < kNumChannelParams; ++j)
       if (mod->channelBlock[c]->GetController(j)) std::abort();
+  return result;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  MorphChannelMod* mod = FuzzModifier();
+  int full = Apply(mod, data[0], data + 1, size - 1);
+  std::string fullKeys = KeyDump(mod, 2);
+  if (size < 2) return 0;
+  int cut = Apply(mod, data[0], data + 1, size - 2);
+  CheckSameRead(full, fullKeys, cut, KeyDump(mod, 2));
   return 0;
 }

@@ -1,6 +1,7 @@
 // Fuzzes the apply of an animation data file: a fixed header of three channels
 // followed by the input as the channel blocks, loaded through three links. The
-// first input byte chooses the options and the scene's frame rate.
+// first input byte chooses the options and the scene's frame rate. The blocks are
+// loaded again one byte shorter: a file read both ways must give the same keys.
 #include <cstdio>
 #include <cstdlib>
 
@@ -8,11 +9,10 @@
 #include "host/AnimState.h"
 #include "model/MorphChannelMod.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size == 0) return 0;
-  MorphChannelMod* mod = FuzzModifier();
-  std::uint8_t options = data[0];
-  std::string path = WriteFuzzFile("Blendcraft Data\r\n1.2\r\n0\r\n1600\r\n160\r\n3\r\na\r\nb\r\nc\r\n", data + 1, size - 1);
+namespace {
+
+int Apply(MorphChannelMod* mod, std::uint8_t options, const std::uint8_t* blocks, std::size_t size) {
+  std::string path = WriteFuzzFile("Blendcraft Data\r\n1.2\r\n0\r\n1600\r\n160\r\n3\r\na\r\nb\r\nc\r\n", blocks, size);
   std::FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) return 0;
   DataFileHeader header = mod->ReadAnimationFileHeader(f);
@@ -26,9 +26,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   mod->links[0] = {0, 2};
   mod->links[1] = {1, 0};
   mod->links[2] = {2, (options >> 3) % 3};
-  mod->ApplyAnimationFile();
+  int result = mod->ApplyAnimationFile();
   for (int c = 0; c < 3; ++c)
     for (int j = 3; j < kNumChannelParams; ++j)
       if (mod->channelBlock[c]->GetController(j)) std::abort();
+  return result;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  MorphChannelMod* mod = FuzzModifier();
+  int full = Apply(mod, data[0], data + 1, size - 1);
+  std::string fullKeys = KeyDump(mod, 3);
+  if (size < 2) return 0;
+  int cut = Apply(mod, data[0], data + 1, size - 2);
+  CheckSameRead(full, fullKeys, cut, KeyDump(mod, 3));
   return 0;
 }

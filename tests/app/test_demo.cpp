@@ -52,7 +52,8 @@ TEST_F(Demo, WritesEveryFrameTheSceneAndTheAnimationData) {
   ASSERT_EQ(scene.status, 0) << scene.err;
   for (const char* words : {"node \"Base\"", "channel 1 \"Left Bulge\": 1 target (Bulge Left)",
                             "channel 2 \"Right Bulge\": 1 target (Bulge Right)", "morphs selected vertices only",
-                            "channel 3 \"Fold\": 3 targets (Fold 1, Fold 2, Fold 3)", "keys:"})
+                            "channel 3 \"Fold\": 3 targets (Fold 1, Fold 2, Fold 3)", "4 channels in use",
+                            "channel 4 \"Combined\": 1 target (compound target)", "keys:"})
     EXPECT_NE(scene.out.find(words), std::string::npos) << "'" << words << "' not in:\n" << scene.out;
   ProgramResult data = Run({"info", "d/demo.bc"});
   ASSERT_EQ(data.status, 0) << data.err;

@@ -124,3 +124,36 @@ inline double StreamingReadSeconds(const std::vector<FloatArray>& arrays, float*
   return std::min(FastestSeconds(1, [&] { StreamingReadAvx2(arrays, out, outCount); }),
                   FastestSeconds(1, [&] { InterleavedReadAvx2(arrays, out, outCount); }));
 }
+
+// Ratios of an operation to the streaming read, from pairs of runs alternated so
+// that both meet the same cache and clock state: the median ratio with the least
+// and the most, and the median of each time.
+struct AlternatedRatios {
+  double median = 0, least = 0, most = 0;
+  double operationSeconds = 0, streamSeconds = 0;
+};
+
+inline double MedianOf(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const std::size_t n = v.size();
+  return n == 0 ? 0.0 : (n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]));
+}
+
+inline AlternatedRatios MeasureAlternated(int pairs, const std::function<double()>& stream,
+                                          const std::function<double()>& operation) {
+  std::vector<double> ratios, ops, streams;
+  for (int r = 0; r < pairs; ++r) {
+    const double s = stream();
+    const double o = operation();
+    streams.push_back(s);
+    ops.push_back(o);
+    ratios.push_back(o / s);
+  }
+  AlternatedRatios a;
+  a.median = MedianOf(ratios);
+  a.least = *std::min_element(ratios.begin(), ratios.end());
+  a.most = *std::max_element(ratios.begin(), ratios.end());
+  a.operationSeconds = MedianOf(ops);
+  a.streamSeconds = MedianOf(streams);
+  return a;
+}

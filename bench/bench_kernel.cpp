@@ -19,7 +19,7 @@ struct Scene {
   bool half = false;
   std::vector<float> base;
   std::vector<std::vector<float>> shapes;
-  std::vector<std::uint64_t> selection;
+  std::vector<std::vector<std::uint64_t>> selections;
   std::vector<BlendChannel> channels;
   std::vector<float> out;
 
@@ -27,12 +27,14 @@ struct Scene {
     base = BenchPoints(n, 0);
     for (int k = 0; k < c; ++k) shapes.push_back(BenchPoints(n, k + 1));
     // Half set: every other vertex, so no run of vertices can be skipped whole.
-    selection.assign((static_cast<std::size_t>(n) + 63) / 64, half ? 0x5555555555555555ull : ~0ull);
+    // Each channel reads a selection of its own, as ModifyObject's channels do.
+    for (int k = 0; k < c; ++k)
+      selections.emplace_back((static_cast<std::size_t>(n) + 63) / 64, half ? 0x5555555555555555ull : ~0ull);
     for (int k = 0; k < c; ++k) {
       // Found once per shape, as the evaluation finds it once per cached shape.
       const float* p = shapes[static_cast<std::size_t>(k)].data();
-      channels.push_back({n, p, selection.data(), n, 10.0f + 170.0f * static_cast<float>(k) / static_cast<float>(c),
-                          BlendPositionsBounded(p, n)});
+      channels.push_back({n, p, selections[static_cast<std::size_t>(k)].data(), n,
+                          10.0f + 170.0f * static_cast<float>(k) / static_cast<float>(c), BlendPositionsBounded(p, n)});
     }
     out.assign(3 * static_cast<std::size_t>(n), 0.0f);
   }
@@ -78,19 +80,19 @@ void BM_Blend(benchmark::State& state) {
     BlendVertices(in, s.out.data(), isa);
     benchmark::ClobberMemory();
   }
-  // Alternate runs of both, the fastest of each, so that the two meet the same
-  // cache and clock state.
   const std::vector<FloatArray> arrays = s.Arrays();
-  double kernel = 1e30, stream = 1e30;
-  const int reps = Repetitions(s.Bytes());
-  for (int r = 0; r < reps; ++r) {
-    stream = std::min(stream, StreamingReadSeconds(arrays, s.out.data(), s.out.size()));
-    kernel = std::min(kernel, FastestSeconds(1, [&] { BlendVertices(in, s.out.data(), isa); }));
-    benchmark::ClobberMemory();
-  }
-  state.counters["kernel_ms"] = kernel * 1e3;
-  state.counters["stream_ms"] = stream * 1e3;
-  state.counters["ratio"] = kernel / stream;
+  const AlternatedRatios a = MeasureAlternated(
+      Repetitions(s.Bytes()), [&] { return StreamingReadSeconds(arrays, s.out.data(), s.out.size()); },
+      [&] {
+        const double t = FastestSeconds(1, [&] { BlendVertices(in, s.out.data(), isa); });
+        benchmark::ClobberMemory();
+        return t;
+      });
+  state.counters["kernel_ms"] = a.operationSeconds * 1e3;
+  state.counters["stream_ms"] = a.streamSeconds * 1e3;
+  state.counters["ratio"] = a.median;
+  state.counters["ratio_min"] = a.least;
+  state.counters["ratio_max"] = a.most;
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * s.Bytes()));
 }
 

@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "StreamingRead.h"
@@ -14,14 +15,16 @@
 
 namespace {
 
-constexpr int kVertices = 100000;
-constexpr int kChannels = 100;
-
-// A strip mesh of n vertices with faces, texture vertices and faces.
-void FillMesh(Mesh& m, int n, float shift) {
+// The vertices of a strip mesh of n vertices.
+void FillVertices(Mesh& m, int n, float shift) {
   m.setNumVerts(n);
   for (int v = 0; v < n; ++v)
     m.setVert(v, Point3(0.001f * static_cast<float>(v % 317) + shift, 0.002f * static_cast<float>(v / 317), shift));
+}
+
+// A strip mesh of n vertices with faces, texture vertices and faces.
+void FillMesh(Mesh& m, int n, float shift) {
+  FillVertices(m, n, shift);
   int faces = 2 * n - 4;
   m.setNumFaces(faces);
   m.setNumTVerts(n);
@@ -33,18 +36,23 @@ void FillMesh(Mesh& m, int n, float shift) {
   }
 }
 
+// A modifier of channelCount channels, one target each, on a mesh of vertexCount; the
+// targets hold only vertices, which is all a channel's shape copies of them.
 struct Setup {
+  int vertexCount;
+  int channelCount;
   MorphChannelMod* mod = new MorphChannelMod();
   TriObject* input = CreateNewTriObject();
-  std::vector<float> out = std::vector<float>(3 * static_cast<std::size_t>(kVertices));
+  std::vector<float> out;
 
-  Setup() {
-    FillMesh(input->GetMesh(), kVertices, 0.0f);
-    mod->mainBlock->SetValue(kMainNumChannels, 0, kChannels);
-    mod->mainBlock->SetValue(kMainRelative, 0, 1);
-    for (int c = 0; c < kChannels; ++c) {
+  Setup(int vertices, int channels, int relative)
+      : vertexCount(vertices), channelCount(channels), out(3 * static_cast<std::size_t>(vertices)) {
+    FillMesh(input->GetMesh(), vertexCount, 0.0f);
+    mod->mainBlock->SetValue(kMainNumChannels, 0, channelCount);
+    mod->mainBlock->SetValue(kMainRelative, 0, relative);
+    for (int c = 0; c < channelCount; ++c) {
       TriObject* target = CreateNewTriObject();
-      FillMesh(target->GetMesh(), kVertices, 0.01f * static_cast<float>(c + 1));
+      FillVertices(target->GetMesh(), vertexCount, 0.01f * static_cast<float>(c + 1));
       mod->ReplaceReference(TargetRef(c, 0), target);
       mod->channelBlock[c]->SetValue(kChanTargetCount, 0, 1);
       mod->SetPercent(c, 0, 0.5f * static_cast<float>(c));
@@ -73,39 +81,59 @@ struct Setup {
   Object* output = nullptr;
   // The bytes a streaming pass reads: the input vertices and every shape.
   std::vector<FloatArray> Arrays() {
-    std::vector<FloatArray> arrays = {{&input->GetMesh().verts[0].x, 3 * static_cast<std::size_t>(kVertices)}};
-    for (int c = 0; c < kChannels; ++c)
-      arrays.push_back({&mod->channels[c].shape->verts[0].x, 3 * static_cast<std::size_t>(kVertices)});
+    std::vector<FloatArray> arrays = {{&input->GetMesh().verts[0].x, 3 * static_cast<std::size_t>(vertexCount)}};
+    for (int c = 0; c < channelCount; ++c)
+      arrays.push_back({&mod->channels[c].shape->verts[0].x, 3 * static_cast<std::size_t>(vertexCount)});
     return arrays;
   }
 };
 
-Setup& Shared() {
-  static Setup setup;
-  return setup;
+// One scene at a time: the largest holds 2.4 GB of targets and shapes.
+Setup& SetupFor(int n, int c, int relative) {
+  static std::unique_ptr<Setup> setup;
+  static int mode = -1;
+  if (!setup || setup->vertexCount != n || setup->channelCount != c || mode != relative) {
+    setup.reset();
+    setup = std::make_unique<Setup>(n, c, relative);
+    mode = relative;
+  }
+  return *setup;
 }
 
-// Evaluations interleaved with streaming passes and with the kernel alone, so all
-// see the same load; the fastest of each is compared.
+// Evaluations alternated with streaming passes, so both see the same load: the
+// median ratio of the pairs with the least and the most; the kernel alone is timed
+// the same way for the evaluation's cost beyond it.
 void BM_ModifyObjectCached(benchmark::State& state) {
-  Setup& s = Shared();
+  Setup& s = SetupFor(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
+                      static_cast<int>(state.range(2)));
   const std::vector<FloatArray> arrays = s.Arrays();
   for (auto _ : state) s.Evaluate();
-  double eval = 1e30, kernel = 1e30, stream = 1e30;
-  for (int r = 0; r < 15; ++r) {
-    stream = std::min(stream, StreamingReadSeconds(arrays, s.out.data(), s.out.size()));
-    eval = std::min(eval, FastestSeconds(1, [&] { s.Evaluate(); }));
-    kernel = std::min(kernel, FastestSeconds(1, [&] { s.Kernel(); }));
+  const int pairs = Repetitions(12.0 * s.vertexCount * (s.channelCount + 2));
+  auto stream = [&] { return StreamingReadSeconds(arrays, s.out.data(), s.out.size()); };
+  const AlternatedRatios eval = MeasureAlternated(pairs, stream, [&] {
+    const double t = FastestSeconds(1, [&] { s.Evaluate(); });
     benchmark::ClobberMemory();
-  }
-  state.counters["eval_ms"] = eval * 1e3;
-  state.counters["kernel_ms"] = kernel * 1e3;
-  state.counters["stream_ms"] = stream * 1e3;
+    return t;
+  });
+  const AlternatedRatios kernel = MeasureAlternated(pairs, stream, [&] {
+    const double t = FastestSeconds(1, [&] { s.Kernel(); });
+    benchmark::ClobberMemory();
+    return t;
+  });
+  state.counters["eval_ms"] = eval.operationSeconds * 1e3;
+  state.counters["kernel_ms"] = kernel.operationSeconds * 1e3;
+  state.counters["stream_ms"] = eval.streamSeconds * 1e3;
   // The evaluation against the streaming pass, and against the kernel alone.
-  state.counters["ratio"] = eval / stream;
-  state.counters["vs_kernel"] = eval / kernel;
+  state.counters["ratio"] = eval.median;
+  state.counters["ratio_min"] = eval.least;
+  state.counters["ratio_max"] = eval.most;
+  state.counters["vs_kernel"] = eval.median / kernel.median;
 }
-BENCHMARK(BM_ModifyObjectCached)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ModifyObjectCached)
+    ->ArgsProduct({{100000, 1000000}, {10, 100}, {1, 0}})
+    ->ArgNames({"N", "C", "relative"})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(0.5);
 
 }  // namespace
 

@@ -5,7 +5,9 @@
 #pragma once
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include "eval/kernel/BlendKernel.h"
+#include "eval/kernel/KernelCache.h"
 #include "eval/kernel/VectorGroup.h"
 
 namespace blend_blocks {
@@ -14,10 +16,16 @@ using vector_group::kGroupFloats;
 
 // Vertices per block: the block's running sums, divisors and weight sums stay in
 // the second-level cache while the shapes stream through.
-constexpr int kBlockVertices = 2048;
+constexpr int kBlockVertices = 4096;
 static_assert(kBlockVertices % 64 == 0, "blocks start on a selection word");
-// Most channels added to a group of running sums between its load and its store.
+// Most channels added to a group of running sums between its load and its store,
+// when the shapes come from memory: more streams side by side than the memory
+// system follows would read slower.
 constexpr int kChannelGroup = 8;
+// The same when every shape, the input and the output fit in half the last-level
+// cache: there more channels a pass keep the sums in registers longer.
+constexpr int kCachedChannelGroup = 12;
+constexpr int kMaxPassChannels = kCachedChannelGroup > kChannelGroup ? kCachedChannelGroup : kChannelGroup;
 
 // A weight spread over a group's lanes for the last selection bits asked for:
 // selections come in runs of equal groups, so it is mostly reused as it is.
@@ -239,10 +247,10 @@ struct BlockScratch {
 };
 
 // The end of the pass that starts at channel c0: the fewest passes of at most
-// kChannelGroup channels, the channels spread evenly over them (fewer shapes
-// streaming side by side read faster).
-static inline int PassEnd(int c0, int channelCount) {
-  const int passes = (channelCount + kChannelGroup - 1) / kChannelGroup;
+// group channels, the channels spread evenly over them (fewer shapes streaming
+// side by side read faster).
+static inline int PassEnd(int c0, int channelCount, int group) {
+  const int passes = (channelCount + group - 1) / group;
   const int perPass = passes > 0 ? (channelCount + passes - 1) / passes : 0;
   return c0 + perPass < channelCount ? c0 + perPass : channelCount;
 }
@@ -335,7 +343,8 @@ static void SharedSumsPass(ChannelPlan<V>* plan, int c0, int c1, bool first, boo
 
 // The absolute blend of a block whose channels all repeat their selection bits.
 template <class V>
-static void SharedSumsBlock(const BlendInput& in, ChannelPlan<V>* plan, int v0, int nv, float* sums, float* dest) {
+static void SharedSumsBlock(const BlendInput& in, ChannelPlan<V>* plan, int v0, int nv, int group, float* sums,
+                            float* dest) {
   using F = typename V::F;
   const int groups = (nv + V::W - 1) / V::W;
   const float* base = in.base + 3 * v0;
@@ -357,7 +366,7 @@ static void SharedSumsBlock(const BlendInput& in, ChannelPlan<V>* plan, int v0, 
   }
   int c0 = 0;
   do {
-    const int c1 = PassEnd(c0, in.channelCount);
+    const int c1 = PassEnd(c0, in.channelCount, group);
     const bool plain = PlainChannels<V>(plan, c0, c1);
     auto pass = shared.unit ? (plain ? SharedSumsPass<V, true, true> : SharedSumsPass<V, true, false>)
                             : (plain ? SharedSumsPass<V, false, true> : SharedSumsPass<V, false, false>);
@@ -371,87 +380,221 @@ static void SharedSumsBlock(const BlendInput& in, ChannelPlan<V>* plan, int v0, 
   } while (c0 < in.channelCount);
 }
 
+// One pass of a channel group over a block, as each of its groups sees it.
+template <class V>
+struct BlockPass {
+  const BlendInput* in;
+  ChannelPlan<V>* plan;
+  int c0, c1;
+  bool first, last, plainGroup;
+  int v0;
+  const float* base;  // the block's input vertices
+  int floats;         // 3 * the block's vertex count
+  BlockScratch* scratch;
+  float* dest;
+};
+
+// Loads or stores a group of a block; Full: the group lies wholly in the block,
+// so the vectors stay in registers with no short-group handling.
+template <class V, bool Full>
+static void LoadBlockGroup(const float* p, int avail, typename V::F* x) {
+  if constexpr (Full) {
+    for (int j = 0; j < 3; ++j) x[j] = V::Load(p + j * V::W);
+  } else {
+    vector_group::LoadGroup<V>(p, avail, x);
+  }
+}
+
+template <class V, bool Full>
+static void StoreBlockGroup(float* p, int avail, const typename V::F* x) {
+  if constexpr (Full) {
+    for (int j = 0; j < 3; ++j) V::Store(p + j * V::W, x[j]);
+  } else {
+    vector_group::StoreGroup<V>(p, avail, x);
+  }
+}
+
+// Group g of a pass: the first pass starts the sums from the input vertices, the
+// last finishes them into dest, the others carry them in the block's scratch.
+template <class V, bool Relative, bool Full>
+static void BlockGroup(const BlockPass<V>& pass, int g) {
+  using F = typename V::F;
+  const int v = pass.v0 + g * V::W;
+  const int at = g * kGroupFloats<V>;
+  const int avail = pass.floats - at;
+  BlockScratch& scratch = *pass.scratch;
+  // Zeroed lane by lane in registers: an aggregate zeroing here would go
+  // through memory once per group.
+  F b[3], p[3], d[3], s[3];
+  for (int j = 0; j < 3; ++j) d[j] = s[j] = V::Zero();
+  LoadBlockGroup<V, Full>(pass.base + at, avail, b);
+  if (pass.first) {
+    if constexpr (Relative) {
+      for (int j = 0; j < 3; ++j) p[j] = b[j];
+    } else {
+      WeightSum<V>(*pass.in, pass.plan, v, s);
+      AbsoluteStart<V>(b, s, d, p);
+    }
+  } else {
+    LoadBlockGroup<V, true>(scratch.sums + at, kGroupFloats<V>, p);
+    if constexpr (!Relative) {
+      LoadBlockGroup<V, true>(scratch.divisors + at, kGroupFloats<V>, d);
+      if (pass.last) LoadBlockGroup<V, true>(scratch.weights + at, kGroupFloats<V>, s);
+    }
+  }
+  if constexpr (Relative) {
+    if (pass.plainGroup) {
+      for (int c = pass.c0; c < pass.c1; ++c) PlainRelativeStep<V>(pass.plan[c], v, b, p);
+    } else {
+      for (int c = pass.c0; c < pass.c1; ++c) RelativeStep<V>(pass.plan[c], v, b, p);
+    }
+  } else {
+    const F one = V::Set1(1.0f);
+    const bool unitDivisor =
+        V::AllSet(V::And(V::CmpEq(d[0], one), V::And(V::CmpEq(d[1], one), V::CmpEq(d[2], one))));
+    if (pass.plainGroup) {
+      for (int c = pass.c0; c < pass.c1; ++c) PlainAbsoluteStep<V>(pass.plan[c], v, d, unitDivisor, p);
+    } else {
+      for (int c = pass.c0; c < pass.c1; ++c) AbsoluteStep<V>(pass.plan[c], v, d, unitDivisor, p);
+    }
+  }
+  if (pass.last) {
+    // A weight sum of exactly 0 keeps the input vertex.
+    if constexpr (!Relative) {
+      for (int j = 0; j < 3; ++j) p[j] = V::Select(V::CmpEq(s[j], V::Zero()), b[j], p[j]);
+    }
+    StoreBlockGroup<V, Full>(pass.dest + at, avail, p);
+  } else {
+    StoreBlockGroup<V, true>(scratch.sums + at, kGroupFloats<V>, p);
+    if (!Relative && pass.first) {
+      StoreBlockGroup<V, true>(scratch.divisors + at, kGroupFloats<V>, d);
+      StoreBlockGroup<V, true>(scratch.weights + at, kGroupFloats<V>, s);
+    }
+  }
+}
+
+// A relative pass of N plain channels over a block's full groups, on its own so
+// that the group's sums, input vertices and the channels' weights stay in
+// registers: the channels' positions and weights are copied out of the plans once,
+// and the channel loop, of a known length, unrolls whole.
+// Uniform: every channel's weight is the same in every lane (its selection holds
+// every vertex of the block, or none), so one vector serves all three of a group's.
+template <class V, bool First, bool Last, bool Uniform, int N>
+__attribute__((noinline)) static void PlainRelativePass(const ChannelPlan<V>* plan, int v0, const float* base,
+                                                        int fullGroups, float* sums, float* dest) {
+  using F = typename V::F;
+  constexpr int kWeights = Uniform ? 1 : 3;
+  const float* positions[N];
+  F weights[N][kWeights];
+  for (int k = 0; k < N; ++k) {
+    positions[k] = plan[k].positions + 3 * v0;
+    for (int j = 0; j < kWeights; ++j) weights[k][j] = plan[k].blockWeights[j];
+  }
+  // Two groups side by side: each vector's sum is a chain of one addition per
+  // channel, so six independent chains keep the adders busy where three would
+  // wait on each other.
+  constexpr int kSide = 2;
+  constexpr int kVectors = 3 * kSide;
+  int g = 0;
+  for (; g + kSide <= fullGroups; g += kSide) {
+    const int at = g * kGroupFloats<V>;
+    F b[kVectors], p[kVectors];
+    for (int j = 0; j < kVectors; ++j) b[j] = V::Load(base + at + j * V::W);
+    for (int j = 0; j < kVectors; ++j) p[j] = First ? b[j] : V::Load(sums + at + j * V::W);
+    for (int k = 0; k < N; ++k) {
+      const float* t = positions[k] + at;
+      for (int j = 0; j < kVectors; ++j)
+        p[j] = V::Add(p[j], V::Mul(V::Sub(V::Load(t + j * V::W), b[j]), weights[k][Uniform ? 0 : j % 3]));
+    }
+    float* to = (Last ? dest : sums) + at;
+    for (int j = 0; j < kVectors; ++j) V::Store(to + j * V::W, p[j]);
+  }
+  for (; g < fullGroups; ++g) {
+    const int at = g * kGroupFloats<V>;
+    F b[3], p[3];
+    for (int j = 0; j < 3; ++j) b[j] = V::Load(base + at + j * V::W);
+    for (int j = 0; j < 3; ++j) p[j] = First ? b[j] : V::Load(sums + at + j * V::W);
+    for (int k = 0; k < N; ++k) {
+      const float* t = positions[k] + at;
+      for (int j = 0; j < 3; ++j)
+        p[j] = V::Add(p[j], V::Mul(V::Sub(V::Load(t + j * V::W), b[j]), weights[k][Uniform ? 0 : j]));
+    }
+    float* to = (Last ? dest : sums) + at;
+    for (int j = 0; j < 3; ++j) V::Store(to + j * V::W, p[j]);
+  }
+}
+
+// Whether plain channels c0 .. c1 - 1 weigh every lane of a group alike.
+template <class V>
+static bool UniformWeights(const ChannelPlan<V>* plan, int c0, int c1) {
+  for (int c = c0; c < c1; ++c) {
+    const typename V::F* w = plan[c].blockWeights;
+    if (!V::AllSet(V::And(V::CmpEq(w[0], w[1]), V::CmpEq(w[1], w[2])))) return false;
+  }
+  return true;
+}
+
+template <class V, bool Uniform, int N>
+static void RunPlainRelativePass(const ChannelPlan<V>* plan, bool first, bool last, int v0, const float* base,
+                                 int fullGroups, float* sums, float* dest) {
+  auto pass = first ? (last ? PlainRelativePass<V, true, true, Uniform, N>
+                            : PlainRelativePass<V, true, false, Uniform, N>)
+                    : (last ? PlainRelativePass<V, false, true, Uniform, N>
+                            : PlainRelativePass<V, false, false, Uniform, N>);
+  pass(plan, v0, base, fullGroups, sums, dest);
+}
+
+// The pass for n channels from plan, 1 <= n <= kMaxPassChannels.
+template <class V, bool Uniform, int... N>
+static void RunPlainRelativePassOf(int n, const ChannelPlan<V>* plan, bool first, bool last, int v0,
+                                   const float* base, int fullGroups, float* sums, float* dest,
+                                   std::integer_sequence<int, N...>) {
+  using Runner = void (*)(const ChannelPlan<V>*, bool, bool, int, const float*, int, float*, float*);
+  static constexpr Runner kRunners[] = {RunPlainRelativePass<V, Uniform, N + 1>...};
+  kRunners[n - 1](plan, first, last, v0, base, fullGroups, sums, dest);
+}
+
 // One block of nv vertices from v0: each channel group is one pass over the
 // block's groups of V::W vertices, the first starting the sums from the input
 // vertices, the last finishing them into dest (3 * nv floats). Absolute blocks
 // whose channels all repeat their selection share one weight sum per lane; the
 // others keep a weight sum and divisor per group between passes.
 template <class V, bool Relative>
-static void BlendBlock(const BlendInput& in, ChannelPlan<V>* plan, int v0, int nv, BlockScratch& scratch,
-                       float* dest) {
-  using F = typename V::F;
+static void BlendBlock(const BlendInput& in, ChannelPlan<V>* plan, int v0, int nv, int group,
+                       BlockScratch& scratch, float* dest) {
   const int groups = (nv + V::W - 1) / V::W;
-  const float* base = in.base + 3 * v0;
-  const int floats = 3 * nv;
+  const int fullGroups = nv / V::W;
   bool sameSelection = true;
   for (int c = 0; c < in.channelCount; ++c) {
     StartBlock<V>(plan[c], v0, groups);
     sameSelection = sameSelection && plan[c].blockClamped;
   }
   if (!Relative && sameSelection) {
-    SharedSumsBlock<V>(in, plan, v0, nv, scratch.sums, dest);
+    SharedSumsBlock<V>(in, plan, v0, nv, group, scratch.sums, dest);
     return;
   }
-  int c0 = 0;
+  BlockPass<V> pass{&in, plan, 0, 0, false, false, false, v0, in.base + 3 * v0, 3 * nv, &scratch, dest};
   do {
-    const int c1 = PassEnd(c0, in.channelCount);
-    const bool first = c0 == 0;
-    const bool last = c1 == in.channelCount;
-    const bool plainGroup = PlainChannels<V>(plan, c0, c1);
-    for (int g = 0; g < groups; ++g) {
-      const int v = v0 + g * V::W;
-      const int at = g * kGroupFloats<V>;
-      // Zeroed lane by lane in registers: an aggregate zeroing here would go
-      // through memory once per group.
-      F b[3], p[3], d[3], s[3];
-      for (int j = 0; j < 3; ++j) d[j] = s[j] = V::Zero();
-      vector_group::LoadGroup<V>(base + at, floats - at, b);
-      if (first) {
-        if constexpr (Relative) {
-          for (int j = 0; j < 3; ++j) p[j] = b[j];
-        } else {
-          WeightSum<V>(in, plan, v, s);
-          AbsoluteStart<V>(b, s, d, p);
-        }
+    pass.c1 = PassEnd(pass.c0, in.channelCount, group);
+    pass.first = pass.c0 == 0;
+    pass.last = pass.c1 == in.channelCount;
+    pass.plainGroup = PlainChannels<V>(plan, pass.c0, pass.c1);
+    if (Relative && pass.plainGroup && pass.c1 > pass.c0) {
+      const auto counts = std::make_integer_sequence<int, kMaxPassChannels>();
+      const int n = pass.c1 - pass.c0;
+      if (UniformWeights<V>(plan, pass.c0, pass.c1)) {
+        RunPlainRelativePassOf<V, true>(n, plan + pass.c0, pass.first, pass.last, v0, pass.base, fullGroups,
+                                        scratch.sums, dest, counts);
       } else {
-        vector_group::LoadGroup<V>(scratch.sums + at, kGroupFloats<V>, p);
-        if constexpr (!Relative) {
-          vector_group::LoadGroup<V>(scratch.divisors + at, kGroupFloats<V>, d);
-          if (last) vector_group::LoadGroup<V>(scratch.weights + at, kGroupFloats<V>, s);
-        }
+        RunPlainRelativePassOf<V, false>(n, plan + pass.c0, pass.first, pass.last, v0, pass.base, fullGroups,
+                                         scratch.sums, dest, counts);
       }
-      if constexpr (Relative) {
-        if (plainGroup) {
-          for (int c = c0; c < c1; ++c) PlainRelativeStep<V>(plan[c], v, b, p);
-        } else {
-          for (int c = c0; c < c1; ++c) RelativeStep<V>(plan[c], v, b, p);
-        }
-      } else {
-        const F one = V::Set1(1.0f);
-        const bool unitDivisor =
-            V::AllSet(V::And(V::CmpEq(d[0], one), V::And(V::CmpEq(d[1], one), V::CmpEq(d[2], one))));
-        if (plainGroup) {
-          for (int c = c0; c < c1; ++c) PlainAbsoluteStep<V>(plan[c], v, d, unitDivisor, p);
-        } else {
-          for (int c = c0; c < c1; ++c) AbsoluteStep<V>(plan[c], v, d, unitDivisor, p);
-        }
-      }
-      if (last) {
-        // A weight sum of exactly 0 keeps the input vertex.
-        if constexpr (!Relative) {
-          for (int j = 0; j < 3; ++j) p[j] = V::Select(V::CmpEq(s[j], V::Zero()), b[j], p[j]);
-        }
-        vector_group::StoreGroup<V>(dest + at, floats - at, p);
-      } else {
-        vector_group::StoreGroup<V>(scratch.sums + at, kGroupFloats<V>, p);
-        if (!Relative && first) {
-          vector_group::StoreGroup<V>(scratch.divisors + at, kGroupFloats<V>, d);
-          vector_group::StoreGroup<V>(scratch.weights + at, kGroupFloats<V>, s);
-        }
-      }
+    } else {
+      for (int g = 0; g < fullGroups; ++g) BlockGroup<V, Relative, true>(pass, g);
     }
-    c0 = c1;
-  } while (c0 < in.channelCount);
+    if (fullGroups < groups) BlockGroup<V, Relative, false>(pass, fullGroups);
+    pass.c0 = pass.c1;
+  } while (pass.c0 < in.channelCount);
 }
 
 // Copies lane's vertices of a block's results to out.
@@ -460,21 +603,23 @@ static inline void WriteLane(const float* block, int v0, int nv, int lane, float
   for (int i = first; i < nv; i += 4) std::memcpy(out + 3 * (v0 + i), block + 3 * i, 3 * sizeof(float));
 }
 
-// Stack use: the plan of 100 channels and one block's scratch, about 125 KB with AVX2.
+// Stack use: the plan of 100 channels and one block's scratch, about 200 KB with AVX2.
 template <class V>
 static void Blend(const BlendInput& in, int lane, float* out) {
   ChannelPlan<V> plan[kBlendMaxChannels];
   MakePlan<V>(in, plan);
   BlockScratch scratch;
+  const double bytes = 12.0 * in.vertexCount * (in.channelCount + 2);
+  const int group = bytes <= 0.5 * static_cast<double>(KernelCacheBytes()) ? kCachedChannelGroup : kChannelGroup;
   for (int v0 = 0; v0 < in.vertexCount; v0 += kBlockVertices) {
     const int nv = in.vertexCount - v0 < kBlockVertices ? in.vertexCount - v0 : kBlockVertices;
     // The last pass reads each group's sums before it stores that group's result,
     // so for a lane the sums can take the block's results in place.
     float* dest = lane < 0 ? out + 3 * v0 : scratch.sums;
     if (in.relative) {
-      BlendBlock<V, true>(in, plan, v0, nv, scratch, dest);
+      BlendBlock<V, true>(in, plan, v0, nv, group, scratch, dest);
     } else {
-      BlendBlock<V, false>(in, plan, v0, nv, scratch, dest);
+      BlendBlock<V, false>(in, plan, v0, nv, group, scratch, dest);
     }
     if (lane >= 0) WriteLane(scratch.sums, v0, nv, lane, out);
   }

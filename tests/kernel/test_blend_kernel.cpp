@@ -197,6 +197,16 @@ TEST_P(BlendKernelPaths, EachLaneWritesOnlyItsOwnVertices) {
 
 INSTANTIATE_TEST_SUITE_P(BlendKernel, BlendKernelPaths, testing::ValuesIn(AllCases()), CaseName);
 
+// Scenes too large for the last-level cache of any machine we meet (about 80 MB of
+// shapes), which the kernel walks with fewer shapes side by side: the grouping of
+// channels into passes changes, the bits may not.
+std::vector<BlendCase> LargeCases() {
+  const Size large = {65000, 100, Counts::Mixed, Weights::Mixed, 11};
+  return {{large, 1, 0, Mask::All}, {large, 0, 0, Mask::Runs}};
+}
+
+INSTANTIATE_TEST_SUITE_P(BlendKernelLarge, BlendKernelPaths, testing::ValuesIn(LargeCases()), CaseName);
+
 struct Target {
   float point[3];
   float pct;

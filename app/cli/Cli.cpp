@@ -29,6 +29,8 @@ struct Options {
   bool normals = false;
   std::string up = "z";
   bool infoJson = false;
+  std::string exportOut;
+  std::string mode;
 };
 
 int Fail(std::ostream& err, const std::string& message, int status) {
@@ -65,6 +67,13 @@ int RunBlendcraft(int argc, const char* const* argv, std::ostream& out, std::ost
   render->add_option("--up", o.up, "The up axis of the files written: z (the host's) or y")
       ->check(CLI::IsMember({"z", "y"}))
       ->capture_default_str();
+  CLI::App* exporter = cli.add_subcommand("export", "Export a saved scene's morphs over frames as one glTF 2.0 file (see docs/gltf.md)");
+  exporter->add_option("scene", o.scene, "The scene file")->required();
+  exporter->add_option("--out", o.exportOut, "The file to write: FILE.glb, or FILE.gltf with FILE.bin beside it")->required();
+  exporter->add_option("--node", o.node, "The node to export (default: every node carrying a modifier)");
+  exporter->add_option("--frames", o.frames, "The frames, A-B (default: the scene's animation range)");
+  exporter->add_option("--mode", o.mode, "channels (morph targets per channel target, the default where exact) or baked (one per frame)")
+      ->check(CLI::IsMember({"channels", "baked"}));
   CLI::App* info = cli.add_subcommand("info", "Describe a scene file, an animation data file or a channel file");
   info->add_option("file", o.infoFile, "The file")->required();
   info->add_flag("--json", o.infoJson, "The same facts as JSON (see docs/info.md)");
@@ -80,9 +89,9 @@ int RunBlendcraft(int argc, const char* const* argv, std::ostream& out, std::ost
   } catch (const CLI::ParseError& e) {
     return Fail(err, std::string(e.what()) + " (see blendcraft --help)", kUsage);
   }
-  if (!o.version && cli.get_subcommands().empty()) return Fail(err, "a command is needed: demo, run, render, info or serve (see blendcraft --help)", kUsage);
+  if (!o.version && cli.get_subcommands().empty()) return Fail(err, "a command is needed: demo, run, render, export, info or serve (see blendcraft --help)", kUsage);
   int first = 0, last = 0;
-  if (render->parsed()) {
+  if (render->parsed() || (exporter->parsed() && !o.frames.empty())) {
     try {
       ParseFrameRange(o.frames, first, last);
     } catch (const StepError& e) {
@@ -112,6 +121,8 @@ int RunBlendcraft(int argc, const char* const* argv, std::ostream& out, std::ost
     obj.normals = o.normals;
     obj.yUp = o.up == "y";
     ok = RenderScene(app, o.scene, first, last, o.node, o.renderOut, obj, o.quiet, out, error);
+  } else if (exporter->parsed()) {
+    ok = ExportScene(app, o.scene, o.frames, first, last, o.node, o.mode, o.exportOut, o.quiet, out, error);
   } else if (info->parsed()) {
     std::string text;
     ok = DescribeFile(app, o.infoFile, o.infoJson, text, error);

@@ -19,13 +19,7 @@ namespace {
 const char* const kParams = "Parameters";
 const char* const kChannel = "Channel Settings";
 
-// Runs one step of the vocabulary as part of this one.
-void Do(JobContext& c, const json& j) {
-  const StepActionEntry* entry = FindStepAction(j["do"].get<std::string>());
-  Step step(j);
-  step.Accept(entry->arguments);
-  entry->run(step, c);
-}
+void Do(JobContext& c, const json& j) { DoStep(c, j); }
 
 void DragTo(JobContext& c, const char* window, int spinner, double value) {
   Do(c, JobControlStepOf("drag-spinner", window, spinner, {{"value", value}}));
@@ -100,6 +94,13 @@ void SetValues(JobContext& c, int channel, const ChannelValues& v) {
 }
 
 }  // namespace
+
+void DoStep(JobContext& c, const json& j) {
+  const StepActionEntry* entry = FindStepAction(j["do"].get<std::string>());
+  Step step(j);
+  step.Accept(entry->arguments);
+  entry->run(step, c);
+}
 
 void SetChannelStep(const Step& s, JobContext& c) {
   int channel = ChannelOf(s);

@@ -4,6 +4,8 @@
 #include "app/jobs/JobStep.h"
 
 SceneNode* NodeNamed(JobContext& c, const std::string& name);
+// Runs one step of the vocabulary, built in code, as part of another.
+void DoStep(JobContext& c, const nlohmann::json& step);
 // The open rollup with that title, the open dialog with that caption, or the
 // main window for "main".
 HWND WindowNamed(JobContext& c, const std::string& name);
@@ -57,3 +59,7 @@ void AnswerMessageStep(const Step& s, JobContext& c);
 void SetChannelStep(const Step& s, JobContext& c);
 void KeyChannelStep(const Step& s, JobContext& c);
 void SetChannelsInUseStep(const Step& s, JobContext& c);
+
+// glTF files: nodes' morphs exported, a mesh and its morph targets imported.
+void ExportGltfStep(const Step& s, JobContext& c);
+void ImportGltfStep(const Step& s, JobContext& c);

@@ -57,6 +57,8 @@ const std::vector<StepActionEntry>& Vocabulary() {
       {"new-scene", NewSceneStep, {}},
       {"render", RenderStep, {"node", "frames", "out", "normals", "up"}},
       {"export-mesh", ExportMeshStep, {"node", "file", "frame", "ticks", "normals", "up"}},
+      {"export-gltf", ExportGltfStep, {"node", "file", "frames", "mode"}},
+      {"import-gltf", ImportGltfStep, {"file", "node", "mesh", "channels"}},
       {"dump-state", DumpStateStep, {"file", "frame", "ticks"}},
   };
   return actions;

@@ -11,26 +11,42 @@
 
 namespace fs = std::filesystem;
 
-bool NodeMeshAt(SceneNode* node, TimeValue t, Mesh& mesh, std::string& error) {
-  ObjectState os = node->EvalWorldState(t);
-  if (!os.obj) {
-    error = std::string("node ") + node->GetName() + " has no object";
+namespace {
+
+// The mesh of an evaluated object: its own, or its conversion to one.
+bool EvaluatedMesh(Object* obj, TimeValue t, const std::string& what, Mesh& mesh, std::string& error) {
+  if (!obj) {
+    error = what + " has no object";
     return false;
   }
-  if (auto* tri = dynamic_cast<TriObject*>(os.obj)) {
+  if (auto* tri = dynamic_cast<TriObject*>(obj)) {
     mesh = tri->GetMesh();
     return true;
   }
-  if (!os.obj->CanConvertToType(triObjectClassID)) {
-    error = std::string("node ") + node->GetName() + " holds an object that is not a mesh";
+  if (!obj->CanConvertToType(triObjectClassID)) {
+    error = what + " holds an object that is not a mesh";
     return false;
   }
-  Object* converted = os.obj->ConvertToType(t, triObjectClassID);
+  Object* converted = obj->ConvertToType(t, triObjectClassID);
   auto* tri = dynamic_cast<TriObject*>(converted);
   if (tri) mesh = tri->GetMesh();
-  if (converted && converted != os.obj) converted->DeleteThis();
-  if (!tri) error = std::string("node ") + node->GetName() + " did not convert to a mesh";
+  if (converted && converted != obj) converted->DeleteThis();
+  if (!tri) error = what + " did not convert to a mesh";
   return tri != nullptr;
+}
+
+}  // namespace
+
+bool NodeMeshAt(SceneNode* node, TimeValue t, Mesh& mesh, std::string& error) {
+  return EvaluatedMesh(node->EvalWorldState(t).obj, t, std::string("node ") + node->GetName(), mesh, error);
+}
+
+bool ObjectMeshAt(Object* obj, TimeValue t, const std::string& what, Mesh& mesh, std::string& error) {
+  if (!obj) {
+    error = what + " has no object";
+    return false;
+  }
+  return EvaluatedMesh(obj->Eval(t).obj, t, what, mesh, error);
 }
 
 std::string FrameFileName(const std::string& nodeName, int frame, int first, int last) {

@@ -10,6 +10,9 @@
 
 // The node's evaluated object at t as a triangle mesh.
 bool NodeMeshAt(SceneNode* node, TimeValue t, Mesh& mesh, std::string& error);
+// The mesh of an object (a base object or a target) at t, its own or its
+// conversion to one; what names it in errors.
+bool ObjectMeshAt(Object* obj, TimeValue t, const std::string& what, Mesh& mesh, std::string& error);
 
 // The file a frame of a range first..last of a node renders to, NAME_FFFF.obj:
 // frames zero-padded to the width of the range's widest frame (at least four

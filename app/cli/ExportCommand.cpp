@@ -1,0 +1,43 @@
+// The export command: a saved scene's morphs over a frame range as one glTF file.
+#include "app/cli/Commands.h"
+#include "app/render/GltfExport.h"
+#include "host/AnimState.h"
+
+bool ExportScene(HostApp& app, const std::string& scenePath, const std::string& frames, int first, int last,
+                 const std::string& node, const std::string& mode, const std::string& path, bool quiet,
+                 std::ostream& out, std::string& error) {
+  GltfMode m = GltfMode::kAutomatic;
+  if (!ParseGltfMode(mode, m)) {
+    error = "--mode " + mode + ": the modes are channels and baked";
+    return false;
+  }
+  if (!app.OpenScene(scenePath, error)) return false;
+  if (frames.empty()) {
+    first = GetAnimStart() / GetTicksPerFrame();
+    last = GetAnimEnd() / GetTicksPerFrame();
+  }
+  std::vector<SceneNode*> nodes;
+  if (!node.empty()) {
+    SceneNode* found = app.GetScene().FindNode(node);
+    if (!found) {
+      error = "--node " + node + ": no such node in " + scenePath;
+      return false;
+    }
+    nodes.push_back(found);
+  } else {
+    for (SceneNode* n : app.GetScene().Nodes())
+      if (n->NumModifiers() > 0) nodes.push_back(n);
+    if (nodes.empty()) {
+      error = scenePath + ": no node carries a modifier; name one with --node";
+      return false;
+    }
+  }
+  std::vector<std::string> notes;
+  if (!ExportGltf(app.GetScene(), nodes, first, last, m, path, notes, error)) return false;
+  if (!quiet) {
+    for (const std::string& note : notes) out << note << "\n";
+    out << "exported " << nodes.size() << (nodes.size() == 1 ? " node" : " nodes") << ", frames " << first << " to "
+        << last << ", into " << path << "\n";
+  }
+  return true;
+}

@@ -1,0 +1,25 @@
+// Exporting nodes' morphs over a frame range as one glTF 2.0 file: a node and
+// mesh per scene node, with its morph as targets and a weights animation.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "app/scene/Scene.h"
+
+// channels: one morph target per filled target slot of the channels in use and
+// their weights sampled at every frame, LINEAR; exact for relative morphs whose
+// masks, target counts and targets hold over the range. baked: one target per
+// frame (the rendered mesh's delta from the base) and a STEP animation turning on
+// one per frame; always exact. automatic: channels where that is exact, else baked.
+enum class GltfMode { kAutomatic, kChannels, kBaked };
+
+// Exports nodes over frames first..last (at the current ticks per frame) to path
+// (.glb, or .gltf with its .bin). notes gets one line per node saying which mode
+// it was exported in and, when baked though not asked, why. Fails, writing
+// nothing, when a node cannot be evaluated or mode is kChannels for a node whose
+// morph it cannot carry exactly (error gives the reason).
+bool ExportGltf(const Scene& scene, const std::vector<SceneNode*>& nodes, int first, int last, GltfMode mode,
+                const std::string& path, std::vector<std::string>& notes, std::string& error);
+
+// "channels", "baked" or "automatic" (empty); false for any other word.
+bool ParseGltfMode(const std::string& word, GltfMode& mode);

@@ -75,9 +75,12 @@ void PickAndKeyChannels(JobContext& c, const GltfMesh& mesh, const std::string& 
       lo = std::min(lo, 100.0 * mesh.weights[k]);
       hi = std::max(hi, 100.0 * mesh.weights[k]);
     }
-    json set = {{"node", base}, {"channel", i + 1}, {"targets", {targets[i].node}}, {"name", targets[i].channel},
-                {"progression", 100}, {"min", lo}, {"max", hi}};
-    DoStep(c, JobStepOf("set-channel", set));
+    // A single target at Progression 100 is the target itself. The values go in
+    // a step of their own, once the panel shows the picked target's range.
+    DoStep(c, JobStepOf("set-channel", {{"node", base}, {"channel", i + 1}, {"targets", {targets[i].node}},
+                                        {"name", targets[i].channel}}));
+    DoStep(c, JobStepOf("set-channel",
+                        {{"node", base}, {"channel", i + 1}, {"progression", 100}, {"min", lo}, {"max", hi}}));
   }
   const double fps = GetFrameRate();
   std::set<long long> keyed;

@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/io/JsonText.h"
 #include "app/io/WholeFile.h"
 #include "app/meshio/GltfFile.h"
 
@@ -164,10 +165,10 @@ bool AddMesh(Builder& b, const GltfMesh& m, int nodeIndex, tinygltf::Animation& 
     target["POSITION"] = b.Points(t.positions, true);
     if (!t.normals.empty()) target["NORMAL"] = b.Points(t.normals, false);
     prim.targets.push_back(target);
-    names.emplace_back(t.name);
+    names.emplace_back(Utf8Text(t.name));
   }
   tinygltf::Mesh mesh;
-  mesh.name = m.name;
+  mesh.name = Utf8Text(m.name);
   mesh.primitives.push_back(prim);
   if (!m.targets.empty()) {
     tinygltf::Value::Object extras;
@@ -179,7 +180,7 @@ bool AddMesh(Builder& b, const GltfMesh& m, int nodeIndex, tinygltf::Animation& 
   }
   b.model.meshes.push_back(mesh);
   tinygltf::Node node;
-  node.name = m.name;
+  node.name = Utf8Text(m.name);
   node.mesh = static_cast<int>(b.model.meshes.size()) - 1;
   b.model.nodes.push_back(node);
   if (!m.targets.empty() && !m.times.empty()) {
@@ -257,7 +258,7 @@ bool WriteGltfFile(const std::string& path, const std::vector<GltfMesh>& meshes,
   }
   if (ext == ".glb") {
     doc["buffers"][0] = {{"byteLength", b.bin.size()}};
-    std::string json = doc.dump();
+    std::string json = JsonText(doc);
     json.resize((json.size() + 3) / 4 * 4, ' ');
     b.bin.resize((b.bin.size() + 3) / 4 * 4, '\0');
     std::string file;
@@ -280,5 +281,5 @@ bool WriteGltfFile(const std::string& path, const std::vector<GltfMesh>& meshes,
   doc["buffers"][0] = {{"byteLength", b.bin.size()}, {"uri", UriOf(binName)}};
   std::string binPath = (fs::path(path).parent_path() / binName).string();
   if (!WriteFileWhole(binPath, b.bin, error)) return false;
-  return WriteFileWhole(path, doc.dump(2) + "\n", error);
+  return WriteFileWhole(path, JsonText(doc, 2) + "\n", error);
 }

@@ -247,6 +247,13 @@ TEST_F(GltfExport, BadPathsAndNodesAreRefusedWritingNothing) {
   EXPECT_FALSE(ExportGltf(app.GetScene(), {Base()}, 0, 1, GltfMode::kAutomatic, (dir / "no" / "x.glb").string(), notes, error));
   EXPECT_NE(error.find("x.glb"), std::string::npos) << error;
   EXPECT_TRUE(fs::is_empty(dir));
+  // A name that is not UTF-8 (Latin-1 from an old scene) is written as UTF-8.
+  SceneNode* node = Base();
+  node->SetName("Caf\xe9");
+  ASSERT_TRUE(ExportGltf(app.GetScene(), {node}, 0, 1, GltfMode::kAutomatic, (dir / "latin.gltf").string(), notes, error)) << error;
+  std::vector<GltfMesh> read;
+  ASSERT_TRUE(ReadGltfFile((dir / "latin.gltf").string(), read, error)) << error;
+  EXPECT_EQ(read[0].name, "Caf\xc3\xa9");
 }
 
 }  // namespace

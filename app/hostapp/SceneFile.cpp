@@ -1,22 +1,26 @@
 // HostApp's scene files: saving the open scene and opening one in its place.
 #include "app/hostapp/HostApp.h"
 
+#include "app/io/WholeFile.h"
 #include "app/scene/LoadedRoots.h"
 #include "host/AnimState.h"
 #include "host/Hold.h"
 #include "host/SceneIO.h"
 
 bool HostApp::SaveScene(const std::string& path, std::string& error) {
-  if (!SaveSceneFile(path, {scene.get()}, error)) {
+  std::string bytes;
+  if (!SaveSceneBytes(bytes, {scene.get()}, error)) {
     error = "cannot save " + path + ": " + error;
     return false;
   }
-  return true;
+  return WriteFileWhole(path, bytes, error);
 }
 
 bool HostApp::OpenScene(const std::string& path, std::string& error) {
+  std::string bytes;
+  if (!ReadFileWhole(path, bytes, error)) return false;
   std::vector<RefTargetHandle> roots;
-  if (!LoadSceneFile(path, roots, error)) {
+  if (!LoadSceneBytes(bytes, roots, error)) {
     error = "cannot open " + path + ": " + error;
     return false;
   }

@@ -106,7 +106,10 @@ bool LoadModule(const std::string& path, std::unique_ptr<LoadedModule>& module, 
     return false;
   }
   dlerror();
-  void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  // The platform's loader searches the library folders for a name without a
+  // folder; the file checked above is the one in the current folder.
+  std::string file = path.find('/') == std::string::npos ? "./" + path : path;
+  void* library = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!library) {
     const char* why = dlerror();
     error = "not a loadable module: " + path + (why ? std::string(" (") + why + ")" : std::string());

@@ -57,7 +57,8 @@ class LoadedModule {
 // blendc.dlm in the installed modules folder (lib/blendcraft/modules beside bin/).
 std::string FindModulePath(const std::string& path);
 
-// Loads the module at path: maps it, calls its entry point for process attach
+// Loads the module at path (a bare file name is a file of the current folder,
+// never one of the library search): maps it, calls its entry point for process attach
 // (once per process, as the platform does for a library already mapped), reads
 // the four exports and registers every class descriptor. On failure answers
 // false, leaves module empty and says why in error.

@@ -2,12 +2,21 @@
 // another on a host program through the user agent.
 #pragma once
 #include <nlohmann/json.hpp>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "app/hostapp/HostApp.h"
 #include "app/jobs/JobStep.h"
+
+// What a job may reach beyond its steps' own checks. A job the user runs names
+// any path; a job from elsewhere (a fuzzer's input, a page of the browser host)
+// is kept inside its folder and to a number of frames rendered in all.
+struct JobLimits {
+  bool insideFolder = false;   // every path the job names must lie inside its folder
+  std::int64_t frames = -1;    // the most frames its renders write in all; -1 for no limit
+};
 
 struct JobResult {
   bool ok = true;
@@ -35,9 +44,9 @@ bool RunJobStep(const nlohmann::json& step, JobContext& context, std::string& er
 
 // Runs job, named name in errors, with relative paths resolved against folder.
 // A job is an object with a "steps" list (or the list itself); it stops at the
-// first step that cannot be done.
+// first step that cannot be done, or that goes past limits.
 JobResult RunJob(HostApp& app, const nlohmann::json& job, const std::string& name, const std::string& folder,
-                 bool quiet);
+                 bool quiet, const JobLimits& limits = {});
 // Reads and runs a job file; paths resolve against folder, or the file's own
 // folder when folder is empty.
 JobResult RunJobFile(HostApp& app, const std::string& path, const std::string& folder, bool quiet);

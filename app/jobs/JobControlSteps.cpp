@@ -1,6 +1,7 @@
 // Job steps on windows and controls, all through the user agent: a rollup or
 // dialog is named by its title or caption, a control by its id, its stable
 // name, its text or its tooltip.
+#include <algorithm>
 #include <deque>
 
 #include "app/jobs/ControlNames.h"
@@ -53,8 +54,10 @@ Target ControlOf(const Step& s, JobContext& c) {
   HWND found = nullptr;
   std::string label;
   if (control.is_number_integer()) {
-    label = "control " + std::to_string(control.get<int>());
-    found = UserAgent::FindControl(window, control.get<int>());
+    int id = 0;
+    if (!WholeInt(control, id)) throw StepError("\"control\" " + control.dump() + " is no control id");
+    label = "control " + std::to_string(id);
+    found = UserAgent::FindControl(window, id);
   } else if (control.is_string()) {
     std::string name = control.get<std::string>();
     label = "control " + Quote(name);
@@ -116,7 +119,13 @@ void ClickRowStep(const Step& s, JobContext& c) {
 
 void SelectRowsStep(const Step& s, JobContext& c) {
   Target t = ControlOf(s, c);
-  Done(UserAgent::SelectRows(t.control, s.Indices("rows")), "select rows of", t);
+  int count = static_cast<int>(SendMessageA(t.control, LB_GETCOUNT, 0, 0));
+  std::vector<int> picked = s.Indices("rows", count, [&](int row) {
+    int rows = std::max(count, 0);
+    return "there is no row " + std::to_string(row) + " in " + t.label + ": it has " + std::to_string(rows) +
+           (rows == 1 ? " row" : " rows");
+  });
+  Done(UserAgent::SelectRows(t.control, picked), "select rows of", t);
 }
 
 void DoubleClickStep(const Step& s, JobContext& c) {
@@ -195,8 +204,8 @@ void CancelFileStep(const Step&, JobContext&) { UserAgent::QueueFileCancel(); }
 
 void AnswerMessageStep(const Step& s, JobContext&) {
   const auto& answer = s.Raw("answer");
-  if (answer.is_number_integer()) {
-    UserAgent::QueueMessageBoxAnswer(answer.get<int>());
+  if (int id = 0; WholeInt(answer, id)) {
+    UserAgent::QueueMessageBoxAnswer(id);
     return;
   }
   static const std::pair<const char*, int> names[] = {{"ok", IDOK}, {"cancel", IDCANCEL}, {"yes", IDYES}, {"no", IDNO}};

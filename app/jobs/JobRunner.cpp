@@ -24,7 +24,23 @@ void ThrowOnErrorMessage(std::size_t from) {
 
 std::string JobContext::Path(const std::string& path) const {
   fs::path p(path);
-  return p.is_absolute() || folder.empty() ? p.string() : (fs::path(folder) / p).string();
+  std::string resolved = p.is_absolute() || folder.empty() ? p.string() : (fs::path(folder) / p).string();
+  if (insideFolder) {
+    // Judged on the spelling: the folder's own links are the user's, and a job
+    // makes none.
+    fs::path inside = fs::path(resolved).lexically_normal().lexically_relative(fs::path(folder).lexically_normal());
+    if (inside.empty() || *inside.begin() == "..")
+      throw StepError("the path \"" + path + "\" lies outside the job's folder");
+  }
+  return resolved;
+}
+
+void JobContext::TakeFrames(std::int64_t count) {
+  if (frames < 0) return;
+  if (count > frames)
+    throw StepError("the job may render " + std::to_string(frames) + (frames == 1 ? " more frame" : " more frames") +
+                    ", not " + std::to_string(count));
+  frames -= count;
 }
 
 bool RunJobStep(const nlohmann::json& j, JobContext& context, std::string& error) {
@@ -59,7 +75,7 @@ bool RunJobStep(const nlohmann::json& j, JobContext& context, std::string& error
 }
 
 JobResult RunJob(HostApp& app, const nlohmann::json& job, const std::string& name, const std::string& folder,
-                 bool quiet) {
+                 bool quiet, const JobLimits& limits) {
   JobResult result;
   auto fail = [&](const std::string& why) {
     result.ok = false;
@@ -73,10 +89,13 @@ JobResult RunJob(HostApp& app, const nlohmann::json& job, const std::string& nam
   }
   if (!steps->is_array()) return fail("\"steps\" must be a list of steps");
   // Absolute, so that a path answered to a file dialog does not depend on the
-  // dialog's own folder.
+  // dialog's own folder. A job kept inside its folder has one even when none is
+  // given: the current one.
   std::error_code ec;
-  std::string base = folder.empty() ? folder : fs::absolute(folder, ec).string();
-  JobContext context{app, base, quiet, {}};
+  std::string base = folder.empty() && !limits.insideFolder
+                         ? folder
+                         : fs::absolute(folder.empty() ? "." : folder, ec).lexically_normal().string();
+  JobContext context{app, base, quiet, {}, limits.insideFolder, limits.frames};
   int number = 0;
   for (const nlohmann::json& j : *steps) {
     ++number;

@@ -9,6 +9,7 @@
 #include "app/jobs/JobStepActions.h"
 #include "app/meshio/ObjFile.h"
 #include "app/scene/Primitives.h"
+#include "app/render/FrameTime.h"
 #include "app/render/Progress.h"
 #include "app/render/Render.h"
 #include "app/jobs/StateDump.h"
@@ -66,9 +67,11 @@ ObjWriteOptions ObjOptionsOf(const Step& s, const std::string& name) {
 }
 
 TimeValue StepTime(const Step& s, JobContext& c) {
-  if (s.Has("ticks")) return s.Int("ticks");
-  if (s.Has("frame")) return s.Int("frame") * GetTicksPerFrame();
-  return c.app.HostCurrentTime();
+  TimeValue t = c.app.HostCurrentTime();
+  std::string error;
+  if (s.Has("ticks")) Ensure(TicksTime(s.Int("ticks"), t, error), error);
+  else if (s.Has("frame")) Ensure(FrameTime(s.Int("frame"), t, error), error);
+  return t;
 }
 
 }  // namespace
@@ -160,7 +163,10 @@ void SetFrameRateStep(const Step& s, JobContext& c) {
 void SetAnimationRangeStep(const Step& s, JobContext&) {
   int first = 0, last = 0;
   ParseFrameRange(s.String("frames"), first, last);
-  SetAnimRange(Interval(first * GetTicksPerFrame(), last * GetTicksPerFrame()));
+  TimeValue start = 0, end = 0;
+  std::string error;
+  Ensure(FrameTime(first, start, error) && FrameTime(last, end, error), error);
+  SetAnimRange(Interval(start, end));
 }
 
 void AnimateStep(const Step& s, JobContext& c) { c.app.SetAnimate(s.Bool("on")); }
@@ -170,11 +176,10 @@ void SelectVerticesStep(const Step& s, JobContext& c) {
   auto* tri = dynamic_cast<TriObject*>(node->GetObjectRef());
   if (!tri) throw StepError(std::string("node \"") + node->GetName() + "\" holds no editable mesh; import a mesh to select its vertices");
   Mesh& mesh = tri->GetMesh();
-  std::vector<int> picked = s.Indices("vertices");
-  for (int v : picked)
-    if (v < 0 || v >= mesh.getNumVerts())
-      throw StepError("vertex " + std::to_string(v) + " is not one of the " + std::to_string(mesh.getNumVerts()) +
-                      " vertices of \"" + node->GetName() + "\"");
+  std::vector<int> picked = s.Indices("vertices", mesh.getNumVerts(), [&](int v) {
+    return "vertex " + std::to_string(v) + " is not one of the " + std::to_string(mesh.getNumVerts()) +
+           " vertices of \"" + node->GetName() + "\"";
+  });
   if (!s.Bool("add", false)) mesh.vertSel.ClearAll();
   for (int v : picked) mesh.vertSel.Set(v);
   tri->NotifyDependents(FOREVER, PART_ALL, REFMSG_CHANGE);
@@ -211,6 +216,7 @@ void RenderStep(const Step& s, JobContext& c) {
   SceneNode* node = NodeNamed(c, s.String("node"));
   int first = 0, last = 0;
   ParseFrameRange(s.String("frames"), first, last);
+  c.TakeFrames(std::int64_t{last} - first + 1);
   std::string error;
   Ensure(RenderFrames(node, first, last, c.Path(s.String("out")), Progress::StreamFor(c.quiet), c.written, error,
                       ObjOptionsOf(s, node->GetName())),

@@ -2,34 +2,32 @@
 #include "app/jobs/JobStep.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <limits>
 
+#include "app/jobs/IndexRanges.h"
 #include "app/jobs/NearestName.h"
 
 namespace {
 
 std::string Quoted(const char* key) { return std::string("\"") + key + "\""; }
 
-bool ParseInt(std::string_view s, int& v) {
-  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-  return ec == std::errc() && end == s.data() + s.size() && !s.empty();
-}
-
-// "A-B" (or "A") into first and last; a leading minus belongs to the number.
-bool ParseRange(const std::string& text, int& first, int& last) {
-  std::size_t dash = text.find('-', 1);
-  if (dash == std::string::npos) {
-    if (!ParseInt(text, first)) return false;
-    last = first;
-    return true;
-  }
-  return ParseInt(std::string_view(text).substr(0, dash), first) &&
-         ParseInt(std::string_view(text).substr(dash + 1), last) && first <= last;
-}
-
 }  // namespace
+
+bool WholeInt(const nlohmann::json& v, int& out) {
+  std::int64_t n = 0;
+  if (v.is_number_unsigned()) {
+    if (v.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) return false;
+    n = static_cast<std::int64_t>(v.get<std::uint64_t>());
+  } else if (v.is_number_integer()) {
+    n = v.get<std::int64_t>();
+  } else {
+    return false;
+  }
+  if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max()) return false;
+  out = static_cast<int>(n);
+  return true;
+}
 
 std::string Step::Action() const {
   if (!json.contains("do") || !json["do"].is_string()) throw StepError("a step needs \"do\" naming its action");
@@ -68,10 +66,9 @@ std::string Step::String(const char* key) const {
 int Step::Int(const char* key) const {
   const auto& v = Raw(key);
   if (!v.is_number_integer()) throw StepError(Quoted(key) + " must be a whole number");
-  auto n = v.get<std::int64_t>();
-  if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max())
-    throw StepError(Quoted(key) + " is out of range");
-  return static_cast<int>(n);
+  int n = 0;
+  if (!WholeInt(v, n)) throw StepError(Quoted(key) + " is out of range");
+  return n;
 }
 
 double Step::Number(const char* key) const {
@@ -96,22 +93,22 @@ int Step::Int(const char* key, int fallback) const { return Has(key) ? Int(key) 
 
 bool Step::Bool(const char* key, bool fallback) const { return Has(key) ? Bool(key) : fallback; }
 
-std::vector<int> Step::Indices(const char* key) const {
+std::vector<int> Step::Indices(const char* key, int count, const std::function<std::string(int)>& outside) const {
   const auto& list = Raw(key);
   if (!list.is_array()) throw StepError(Quoted(key) + " must be a list");
-  std::vector<int> out;
+  DistinctIndices indices(count);
   for (const auto& item : list) {
-    if (item.is_number_integer()) {
-      out.push_back(item.get<int>());
-      continue;
-    }
     int first = 0, last = 0;
-    if (!item.is_string() || !ParseRange(item.get<std::string>(), first, last))
+    if (item.is_number_integer()) {
+      if (!WholeInt(item, first)) throw StepError(Quoted(key) + " holds " + item.dump() + ", out of range");
+      last = first;
+    } else if (!item.is_string() || !ParseRange(item.get<std::string>(), first, last)) {
       throw StepError(Quoted(key) + " holds " + item.dump() + ", neither a whole number nor a \"first-last\" range");
-    if (last - first > 100000000) throw StepError(Quoted(key) + " holds a range too long: " + item.dump());
-    for (int i = first; i <= last; ++i) out.push_back(i);
+    }
+    int wrong = 0;
+    if (!indices.Add(first, last, wrong)) throw StepError(outside(wrong));
   }
-  return out;
+  return indices.List();
 }
 
 void ParseFrameRange(const std::string& text, int& first, int& last) {

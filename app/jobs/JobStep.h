@@ -3,6 +3,8 @@
 #pragma once
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -19,8 +21,12 @@ struct JobContext {
   std::string folder;  // relative paths of the job resolve here
   bool quiet = false;  // no progress bars
   std::vector<std::string> written;  // files the job wrote, in order
-  // path resolved against folder.
+  bool insideFolder = false;  // paths outside folder are refused
+  std::int64_t frames = -1;   // frames the job may still render; -1 for no limit
+  // path resolved against folder; a StepError when it must lie inside and does not.
   std::string Path(const std::string& path) const;
+  // Takes count frames from what the job may render; a StepError when too many.
+  void TakeFrames(std::int64_t count);
 };
 
 // The arguments an action takes, besides "do".
@@ -43,14 +49,19 @@ class Step {
   std::string String(const char* key, const std::string& fallback) const;
   int Int(const char* key, int fallback) const;
   bool Bool(const char* key, bool fallback) const;
-  // A list of indices, each a whole number or a "first-last" range.
-  std::vector<int> Indices(const char* key) const;
+  // A list of indices of 0 to count - 1, each a whole number or a "first-last"
+  // range: the distinct indices in the order first named. An index outside them
+  // is a StepError saying outside(index), found before any range is expanded.
+  std::vector<int> Indices(const char* key, int count, const std::function<std::string(int)>& outside) const;
   const nlohmann::json& Raw(const char* key) const;
 
  private:
   const nlohmann::json& json;
   const StepArguments* accepted = nullptr;
 };
+
+// A whole number of int; false for another value or one out of int's range.
+bool WholeInt(const nlohmann::json& v, int& out);
 
 // "A-B" or "A" as a frame range; throws StepError naming what for.
 void ParseFrameRange(const std::string& text, int& first, int& last);

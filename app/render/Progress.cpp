@@ -10,22 +10,23 @@ namespace {
 constexpr int kWidth = 40;
 }
 
-Progress::Progress(std::FILE* s, std::string l, int t) : stream(s), label(std::move(l)), total(std::max(t, 1)) {
+Progress::Progress(std::FILE* s, std::string l, std::int64_t t)
+    : stream(s), label(std::move(l)), total(std::max<std::int64_t>(t, 1)) {
   Update(0);
 }
 
 Progress::~Progress() { Finish(); }
 
-void Progress::Update(int done) {
+void Progress::Update(std::int64_t done) {
   if (!stream || finished) return;
-  done = std::clamp(done, 0, total);
-  int filled = done * kWidth / total;
-  int key = filled * 1000 + done;
-  if (key == shown) return;
-  shown = key;
+  done = std::clamp<std::int64_t>(done, 0, total);
+  int filled = static_cast<int>(done * kWidth / total);
+  if (done == shown) return;
+  shown = done;
   std::string bar(static_cast<std::size_t>(filled), '#');
   bar.resize(kWidth, '.');
-  std::fprintf(stream, "\r%s [%s] %d/%d", label.c_str(), bar.c_str(), done, total);
+  std::fprintf(stream, "\r%s [%s] %lld/%lld", label.c_str(), bar.c_str(), static_cast<long long>(done),
+               static_cast<long long>(total));
   std::fflush(stream);
 }
 

@@ -1,17 +1,18 @@
 // A progress bar for work over many frames, drawn on one line of a terminal.
 #pragma once
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
 class Progress {
  public:
   // Draws on stream; a null stream draws nothing.
-  Progress(std::FILE* stream, std::string label, int total);
+  Progress(std::FILE* stream, std::string label, std::int64_t total);
   ~Progress();
   Progress(const Progress&) = delete;
   Progress& operator=(const Progress&) = delete;
   // done of total items are finished.
-  void Update(int done);
+  void Update(std::int64_t done);
   // Ends the bar's line, once.
   void Finish();
 
@@ -21,7 +22,7 @@ class Progress {
  private:
   std::FILE* stream;
   std::string label;
-  int total;
-  int shown = -1;
+  std::int64_t total;
+  std::int64_t shown = -1;
   bool finished = false;
 };

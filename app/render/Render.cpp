@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "app/io/SafeFileName.h"
 #include "app/meshio/ObjFile.h"
+#include "app/render/FrameTime.h"
 #include "app/render/Progress.h"
 #include "host/AnimState.h"
 #include "host/Object.h"
@@ -63,11 +65,18 @@ std::string FrameFileName(const std::string& nodeName, int frame, int first, int
     shown = power + frame;
   }
   std::string digits = std::to_string(shown);
-  return nodeName + (frame < 0 ? "_-" : "_") + std::string(static_cast<std::size_t>(width) - std::min(digits.size(), static_cast<std::size_t>(width)), '0') + digits + ".obj";
+  return SafeFileName(nodeName) + (frame < 0 ? "_-" : "_") + std::string(static_cast<std::size_t>(width) - std::min(digits.size(), static_cast<std::size_t>(width)), '0') + digits + ".obj";
 }
 
 bool RenderFrames(SceneNode* node, int first, int last, const std::string& folder, std::FILE* progressStream,
                   std::vector<std::string>& written, std::string& error, const ObjWriteOptions& options) {
+  // Every frame between two times is a time, so checking the ends checks the range.
+  TimeValue start = 0, end = 0;
+  if (!FrameTime(first, start, error) || !FrameTime(last, end, error)) return false;
+  if (first > last) {
+    error = "the frames run backwards, from " + std::to_string(first) + " to " + std::to_string(last);
+    return false;
+  }
   std::error_code ec;
   fs::create_directories(folder, ec);
   if (ec || !fs::is_directory(folder, ec)) {
@@ -77,14 +86,14 @@ bool RenderFrames(SceneNode* node, int first, int last, const std::string& folde
   ObjWriteOptions named = options;
   named.name = node->GetName();
   ObjFormatter formatter(named);
-  Progress progress(progressStream, std::string("render ") + node->GetName(), last - first + 1);
-  for (int frame = first; frame <= last; ++frame) {
+  Progress progress(progressStream, std::string("render ") + node->GetName(), std::int64_t{last} - first + 1);
+  for (std::int64_t frame = first; frame <= last; ++frame) {
     Mesh mesh;
-    if (!NodeMeshAt(node, frame * GetTicksPerFrame(), mesh, error)) {
+    if (!NodeMeshAt(node, static_cast<TimeValue>(frame * GetTicksPerFrame()), mesh, error)) {
       error = "frame " + std::to_string(frame) + ": " + error;
       return false;
     }
-    std::string path = (fs::path(folder) / FrameFileName(node->GetName(), frame, first, last)).string();
+    std::string path = (fs::path(folder) / FrameFileName(node->GetName(), static_cast<int>(frame), first, last)).string();
     if (!formatter.Write(path, mesh, error)) return false;
     written.push_back(path);
     progress.Update(frame - first + 1);

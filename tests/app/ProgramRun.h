@@ -54,6 +54,10 @@ inline ProgramResult RunProgram(const std::vector<std::string>& args, const std:
   r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   r.err = FileText(errFile);
   std::filesystem::remove(errFile);
+  // In the sanitizer build a report ends the program with status 1, which a test
+  // of a refused input would take for the refusal.
+  for (const char* report : {"runtime error:", "ERROR: AddressSanitizer", "ERROR: LeakSanitizer"})
+    if (r.err.find(report) != std::string::npos) ADD_FAILURE() << "the program's run was reported: " << r.err;
   return r;
 }
 

@@ -1,6 +1,8 @@
 // The blendcraft command line run as a program: help and version, wrong usage
 // with exit status 2, and damaged input files refused with one clear line and
 // status 1.
+#include <set>
+
 #include "ProgramRun.h"
 
 namespace {
@@ -46,8 +48,27 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{"render_without_frames", {"render", "a.bcs", "--out", "o"}, "--frames"},
                       UsageCase{"render_backwards_frames", {"render", "a.bcs", "--frames", "9-2", "--out", "o"}, "--frames"},
                       UsageCase{"render_word_frames", {"render", "a.bcs", "--frames", "all", "--out", "o"}, "\"all\""},
+                      UsageCase{"render_frames_past_int", {"render", "a.bcs", "--frames", "0-2147483648", "--out", "o"},
+                                "\"0-2147483648\""},
                       UsageCase{"info_without_file", {"info"}, "file"}),
     [](const auto& p) { return std::string(p.param.name); });
+
+// A module named without a folder is the file of that name in the current
+// folder, even when a library of the same name lies on the library search path.
+TEST_F(Program, ABareModuleNameLoadsTheFileInTheCurrentFolder) {
+  std::filesystem::create_symlink(BLENDC_MODULE_PATH, dir / "libm.so.6");
+  std::string cmd = "cd " + ShellQuote(dir.string()) + " && " + ShellQuote(std::string(BLENDCRAFT_BIN_DIR) + "/blendcraft") +
+                    " --module libm.so.6 --version 2>" + ShellQuote((dir / "err").string());
+  std::string out;
+  std::FILE* pipe = ::popen(cmd.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  char buf[4096];
+  std::size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
+  int raw = ::pclose(pipe);
+  EXPECT_EQ(WEXITSTATUS(raw), 0) << FileText(dir / "err");
+  EXPECT_NE(out.find("bcraft.dlm"), std::string::npos) << out;
+}
 
 TEST_F(Program, AMissingModuleFailsNamingIt) {
   std::string cmd = ShellQuote(std::string(BLENDCRAFT_BIN_DIR) + "/blendcraft") + " --module " +
@@ -100,6 +121,50 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedFileCase{"channel_file_without_records", "a.rec", "DEFINITION\nx\ny\nnothing here\n", {"info", "a.rec"},
                         {"a.rec", "no record"}}),
     [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(Program, AJobFileLargerThanTheReadLimitIsRefusedUnread) {
+  WriteText(dir / "job.json", "{\"steps\": []}");
+  std::filesystem::resize_file(dir / "job.json", (std::uintmax_t{256} << 20) + 1);
+  ProgramResult r = Run({"run", "job.json"});
+  EXPECT_EQ(r.status, 1);
+  ExpectOneLineSaying(r, {"job.json", "larger than 256 MiB"});
+}
+
+// A saved scene whose nodes are named like paths, and frames at the edge of int.
+class RenderedScene : public ProgramTest {
+ protected:
+  void SetUp() override {
+    ProgramTest::SetUp();
+    WriteText(dir / "job.json", R"({"steps": [
+        {"do": "create-primitive", "type": "plane", "node": "../../up"},
+        {"do": "add-modifier", "node": "../../up"},
+        {"do": "create-primitive", "type": "box", "node": "/tmp/abs"},
+        {"do": "add-modifier", "node": "/tmp/abs"},
+        {"do": "save-scene", "file": "a.bcs"}]})");
+    ProgramResult made = Run({"run", "job.json"});
+    ASSERT_EQ(made.status, 0) << made.err;
+  }
+};
+
+TEST_F(RenderedScene, NodeNamesThatArePathsWriteInsideTheOutFolder) {
+  ProgramResult r = Run({"render", "a.bcs", "--frames", "0-1", "--out", "out", "--quiet"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::set<std::string> files;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(dir))
+    if (!e.is_directory()) files.insert(std::filesystem::relative(e.path(), dir).string());
+  EXPECT_EQ(files, (std::set<std::string>{"job.json", "a.bcs", "out/%2E.%2F..%2Fup_0000.obj", "out/%2E.%2F..%2Fup_0001.obj",
+                                          "out/%2Ftmp%2Fabs_0000.obj", "out/%2Ftmp%2Fabs_0001.obj"}));
+  EXPECT_FALSE(std::filesystem::exists("/tmp/abs_0000.obj"));
+}
+
+TEST_F(RenderedScene, FramesThatAreNoTimesAreRefusedBeforeAnyIsWritten) {
+  for (const char* frames : {"0-2147483647", "2147483647", "-2147483648-0", "13421772-13421773"}) {
+    ProgramResult r = Run({"render", "a.bcs", "--frames", frames, "--out", "out"});
+    EXPECT_EQ(r.status, 1) << frames;
+    ExpectOneLineSaying(r, {"is not a time", "160 ticks per frame"});
+    EXPECT_FALSE(std::filesystem::exists(dir / "out")) << frames;
+  }
+}
 
 TEST_F(Program, InfoDescribesAChannelFileUpToItsLastRecord) {
   WriteText(dir / "a.rec",

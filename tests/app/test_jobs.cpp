@@ -138,7 +138,58 @@ INSTANTIATE_TEST_SUITE_P(
         BadStepCase{"render_backwards",
                     Steps({{Sphere("A", 10), JobStepOf("render", {{"node", "A"}, {"frames", "5-1"}, {"out", "o"}})}}),
                     2,
-                    {"\"5-1\""}}),
+                    {"\"5-1\""}},
+        // Numbers at the edges of int: refused with a message, never wrapped into
+        // another time, index or control, never an endless loop.
+        BadStepCase{"frame_past_the_times", Steps({{JobStepOf("set-time", {{"frame", 13421773}})}}), 1,
+                    {"frame 13421773 is not a time", "frames run from -13421772 to 13421772"}},
+        BadStepCase{"frame_at_the_largest_int", Steps({{JobStepOf("set-time", {{"frame", 2147483647}})}}), 1,
+                    {"frame 2147483647 is not a time"}},
+        BadStepCase{"frame_past_int", Steps({{JobStepOf("set-time", {{"frame", 18446744073709551615u}})}}), 1,
+                    {"\"frame\" is out of range"}},
+        BadStepCase{"ticks_at_the_end_of_time", Steps({{JobStepOf("set-time", {{"ticks", 2147483647}})}}), 1,
+                    {"ticks 2147483647 is not a time"}},
+        BadStepCase{"ticks_at_the_start_of_time", Steps({{JobStepOf("set-time", {{"ticks", -2147483647 - 1}})}}), 1,
+                    {"ticks -2147483648 is not a time"}},
+        BadStepCase{"animation_range_to_the_largest_int",
+                    Steps({{JobStepOf("set-animation-range", {{"frames", "0-2147483647"}})}}), 1,
+                    {"frame 2147483647 is not a time"}},
+        BadStepCase{"render_to_the_largest_int",
+                    Steps({{Sphere("A", 10), JobStepOf("set-frame-rate", {{"fps", 4800}}),
+                            JobStepOf("render", {{"node", "A"}, {"frames", "2147483646-2147483647"}, {"out", "o"}})}}),
+                    3, {"frame 2147483647 is not a time", "1 ticks per frame"}},
+        BadStepCase{"render_from_the_least_int",
+                    Steps({{Sphere("A", 10), JobStepOf("render", {{"node", "A"}, {"frames", "-2147483648-0"}, {"out", "o"}})}}),
+                    2, {"frame -2147483648 is not a time"}},
+        BadStepCase{"render_past_int",
+                    Steps({{Sphere("A", 10), JobStepOf("render", {{"node", "A"}, {"frames", "0-4294967296"}, {"out", "o"}})}}),
+                    2, {"\"0-4294967296\""}},
+        BadStepCase{"export_past_the_times",
+                    Steps({{Sphere("A", 10), JobStepOf("export-mesh", {{"node", "A"}, {"file", "a.obj"}, {"frame", -20000000}})}}),
+                    2, {"frame -20000000 is not a time"}},
+        BadStepCase{"vertex_range_to_the_largest_int",
+                    Steps({{JobStepOf("import-mesh", {{"file", "m.obj"}, {"node", "M"}}),
+                            JobStepOf("select-vertices", {{"node", "M"}, {"vertices", {"0-2147483647"}}})}}),
+                    2, {"vertex 4 is not one of the 4 vertices of \"M\""}},
+        BadStepCase{"vertex_range_from_the_least_int",
+                    Steps({{JobStepOf("import-mesh", {{"file", "m.obj"}, {"node", "M"}}),
+                            JobStepOf("select-vertices", {{"node", "M"}, {"vertices", {"-2147483648-2"}}})}}),
+                    2, {"vertex -2147483648 is not one of the 4 vertices"}},
+        BadStepCase{"vertex_past_int",
+                    Steps({{JobStepOf("import-mesh", {{"file", "m.obj"}, {"node", "M"}}),
+                            JobStepOf("select-vertices", {{"node", "M"}, {"vertices", {4294967296}}})}}),
+                    2, {"\"vertices\" holds 4294967296, out of range"}},
+        BadStepCase{"rows_to_the_largest_int",
+                    // The views drawn after the pick bring the target list up to date.
+                    Steps({ModifiedSphere("A"), {Sphere("B", 30)}, Pick("B"),
+                           {JobStepOf("set-time", {{"frame", 0}}),
+                            JobControlStepOf("select-rows", "Channel Settings", IDC_TARGET_LIST, {{"rows", {"0-2147483647"}}})}}),
+                    8, {"there is no row 1 in control 1031 of \"Channel Settings\": it has 1 row"}},
+        BadStepCase{"control_id_past_int",
+                    Steps({ModifiedSphere("A"),
+                           {JobStepOf("click", {{"window", "Channel Settings"}, {"control", 4294967296LL + IDC_PICK_TARGET}})}}),
+                    4,
+                    {"\"control\" 4294968296 is no control id"}}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(Jobs, AMisspeltArgumentStopsTheStepBeforeItActs) {
@@ -182,6 +233,76 @@ TEST_F(Jobs, ARenderThatFailsLeavesWholeFramesAndNoPartOfTheFailedOne) {
   EXPECT_EQ(names, (std::set<std::string>{"B_0000.obj", "B_0001.obj", "B_0002.obj", "B_0003.obj"}));
   EXPECT_TRUE(fs::is_directory(dir / "o" / "B_0003.obj"));
   EXPECT_EQ(r.written.size(), 3u);
+}
+
+// Every file under folder, as paths relative to it.
+std::set<std::string> FilesUnder(const fs::path& folder) {
+  std::set<std::string> files;
+  for (const auto& e : fs::recursive_directory_iterator(folder))
+    if (!e.is_directory()) files.insert(fs::relative(e.path(), folder).string());
+  return files;
+}
+
+TEST_F(Jobs, NodeNamesThatArePathsRenderAsFileNamesInsideTheOutFolder) {
+  fs::path outside = fs::temp_directory_path() / ("bc_escape_" + std::to_string(::getpid()));
+  fs::remove_all(outside);
+  const std::string absolute = (outside / "abs").string();
+  json steps = json::array();
+  for (const std::string& name : {std::string("../up"), std::string("a/b"), std::string(".."), absolute}) {
+    steps.push_back(JobStepOf("create-primitive", {{"type", "box"}, {"node", name}}));
+    steps.push_back(JobStepOf("render", {{"node", name}, {"frames", "0-1"}, {"out", "o"}}));
+  }
+  JobResult r = Run({{"steps", steps}});
+  ASSERT_TRUE(r.ok) << r.error;
+  std::string abs = "%2F";
+  for (char ch : absolute.substr(1)) abs += ch == '/' ? std::string("%2F") : std::string(1, ch);
+  EXPECT_EQ(FilesUnder(dir), (std::set<std::string>{"o/%2E.%2Fup_0000.obj", "o/%2E.%2Fup_0001.obj", "o/a%2Fb_0000.obj",
+                                                     "o/a%2Fb_0001.obj", "o/%2E._0000.obj", "o/%2E._0001.obj",
+                                                     "o/" + abs + "_0000.obj", "o/" + abs + "_0001.obj"}));
+  EXPECT_FALSE(fs::exists(outside));
+  EXPECT_FALSE(fs::exists(dir.parent_path() / "up_0000.obj"));
+}
+
+TEST_F(Jobs, AJobKeptInsideItsFolderReachesNoPathOutsideIt) {
+  const std::string outside = (fs::temp_directory_path() / ("bc_outside_" + std::to_string(::getpid()))).string();
+  JobLimits inside{true, -1};
+  struct Case {
+    const char* name;
+    json step;
+  };
+  const Case refused[] = {
+      {"up", JobStepOf("save-scene", {{"file", "../a.bcs"}})},
+      {"up from a sub-folder", JobStepOf("save-scene", {{"file", "sub/../../a.bcs"}})},
+      {"absolute", JobStepOf("dump-state", {{"file", outside + "/s.json"}})},
+      {"render", JobStepOf("render", {{"node", "A"}, {"frames", "0"}, {"out", "../o"}})},
+      {"export", JobStepOf("export-mesh", {{"node", "A"}, {"file", "/tmp/a.obj"}})},
+      {"read", JobStepOf("import-mesh", {{"file", "/etc/hostname"}, {"node", "M"}})},
+      {"file dialog", JobStepOf("answer-file", {{"path", "../a.bc"}})},
+  };
+  ASSERT_TRUE(Run(Steps({{Sphere("A", 10)}})).ok);
+  for (const Case& c : refused) {
+    JobResult r = RunJob(app, Steps({{c.step}}), "job.json", dir.string(), true, inside);
+    EXPECT_FALSE(r.ok) << c.name;
+    EXPECT_NE(r.error.find("lies outside the job's folder"), std::string::npos) << c.name << ": " << r.error;
+  }
+  JobResult kept = RunJob(app, Steps({{JobStepOf("save-scene", {{"file", "sub/../in.bcs"}}),
+                                       JobStepOf("render", {{"node", "A"}, {"frames", "0"}, {"out", "."}})}}),
+                          "job.json", dir.string(), true, inside);
+  EXPECT_TRUE(kept.ok) << kept.error;
+  EXPECT_EQ(FilesUnder(dir), (std::set<std::string>{"in.bcs", "A_0000.obj"}));
+  EXPECT_FALSE(fs::exists(outside));
+  EXPECT_FALSE(fs::exists(dir.parent_path() / "a.bcs"));
+}
+
+TEST_F(Jobs, AJobWithAFrameLimitRendersNoMoreThanIt) {
+  JobLimits limits{true, 5};
+  JobResult r = RunJob(app, Steps({{Sphere("A", 10), JobStepOf("render", {{"node", "A"}, {"frames", "0-3"}, {"out", "o"}}),
+                                    JobStepOf("render", {{"node", "A"}, {"frames", "4-5"}, {"out", "o"}})}}),
+                       "job.json", dir.string(), true, limits);
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.stepsDone, 2);
+  EXPECT_NE(r.error.find("step 3 (render): the job may render 1 more frame, not 2"), std::string::npos) << r.error;
+  EXPECT_EQ(FilesUnder(dir / "o").size(), 4u);
 }
 
 TEST_F(Jobs, PickedTargetsNameTheChannelAndUndoRedoTakeThemBackAndForth) {

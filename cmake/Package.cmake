@@ -1,12 +1,19 @@
 # The installed tree: the program, the host library, the module and the docs; and
 # a Debian package of it (cpack -G DEB in the build folder, or scripts/package).
+# The build tree and the installed tree share one run path, which reaches the
+# libraries in both. A build run path differing from the install one is padded
+# with empty entries, to be rewritten in place on install, and an empty entry is
+# the current folder, from which the program would load any library of a needed
+# name.
 if(TARGET blendcraft)
-  set_target_properties(blendcraft PROPERTIES INSTALL_RPATH "$ORIGIN/${BLENDCRAFT_LIB_FROM_BIN}")
+  set_target_properties(blendcraft PROPERTIES INSTALL_RPATH "$ORIGIN/${BLENDCRAFT_LIB_FROM_BIN}:$ORIGIN"
+    BUILD_WITH_INSTALL_RPATH ON)
   install(TARGETS blendcraft RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
 install(TARGETS blendcraft_host LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
 if(TARGET blendc)
-  set_target_properties(blendc PROPERTIES INSTALL_RPATH "$ORIGIN/${BLENDCRAFT_LIB_FROM_MODULE_DIR}")
+  set_target_properties(blendc PROPERTIES INSTALL_RPATH "$ORIGIN/${BLENDCRAFT_LIB_FROM_MODULE_DIR}:$ORIGIN"
+    BUILD_WITH_INSTALL_RPATH ON)
   install(TARGETS blendc LIBRARY DESTINATION ${BLENDCRAFT_MODULE_INSTALL_DIR})
 endif()
 install(FILES README.md DESTINATION ${BLENDCRAFT_DOC_INSTALL_DIR})

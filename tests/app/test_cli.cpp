@@ -54,7 +54,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& p) { return std::string(p.param.name); });
 
 // A module named without a folder is the file of that name in the current
-// folder, even when a library of the same name lies on the library search path.
+// folder, even when a library of the same name lies on the library search path;
+// and the program itself loads no library of the current folder.
 TEST_F(Program, ABareModuleNameLoadsTheFileInTheCurrentFolder) {
   std::filesystem::create_symlink(BLENDC_MODULE_PATH, dir / "libm.so.6");
   std::string cmd = "cd " + ShellQuote(dir.string()) + " && " + ShellQuote(std::string(BLENDCRAFT_BIN_DIR) + "/blendcraft") +

@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <string>
 
-// The most a whole-file read takes from one file: 256 MiB.
-constexpr std::size_t kMaxFileBytes = std::size_t{256} << 20;
+// The most a whole-file read takes from one file: 512 MiB.
+constexpr std::size_t kMaxFileBytes = std::size_t{512} << 20;
 
 // Writes content to path; on failure no file is left at path (nor a temporary
 // one) and error says why, naming the file. Writers running at once, in this

@@ -67,7 +67,7 @@ TEST_F(WholeFile, AHugeFileIsRefusedByItsSizeAndOneAtTheLimitIsRead) {
   fs::resize_file(huge, kMaxFileBytes + 1);
   std::string content, error;
   EXPECT_FALSE(ReadFileWhole(huge.string(), content, error));
-  EXPECT_NE(error.find("huge.json: it is larger than 256 MiB"), std::string::npos) << error;
+  EXPECT_NE(error.find("huge.json: it is larger than 512 MiB"), std::string::npos) << error;
   EXPECT_TRUE(content.empty());
 
   fs::path exact = dir / "exact";

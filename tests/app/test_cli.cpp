@@ -125,10 +125,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Program, AJobFileLargerThanTheReadLimitIsRefusedUnread) {
   WriteText(dir / "job.json", "{\"steps\": []}");
-  std::filesystem::resize_file(dir / "job.json", (std::uintmax_t{256} << 20) + 1);
+  std::filesystem::resize_file(dir / "job.json", (std::uintmax_t{512} << 20) + 1);
   ProgramResult r = Run({"run", "job.json"});
   EXPECT_EQ(r.status, 1);
-  ExpectOneLineSaying(r, {"job.json", "larger than 256 MiB"});
+  ExpectOneLineSaying(r, {"job.json", "larger than 512 MiB"});
 }
 
 // A saved scene whose nodes are named like paths, and frames at the edge of int.

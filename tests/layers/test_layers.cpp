@@ -102,6 +102,8 @@ std::vector<LayerRule> Rules() {
        {"host/", "app/io/", "app/meshio/", "app/scene/", "app/render/", "app/hostapp/", "app/jobs/", "app/serve/",
         "plugin/HostInterface.h"},
        false},
+      // The Python package drives the host program as its jobs do.
+      {"python", {"host/", "app/", "python/", "plugin/HostInterface.h", "resources/ResourceIds.h"}, false},
   };
 }
 

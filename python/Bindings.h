@@ -1,0 +1,42 @@
+// The Python classes of the package, one binding file each, and what they share:
+// times from frames, JSON to and from Python, and watching for message boxes.
+#pragma once
+#include <nlohmann/json.hpp>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <optional>
+#include <string>
+
+#include "python/Handles.h"
+
+void BindHost(pybind11::module_& m);
+void BindNode(pybind11::module_& m);
+void BindModifier(pybind11::module_& m);
+void BindChannel(pybind11::module_& m);
+// Modifier.save_animation and load_animation.
+void BindAnimationFiles(pybind11::module_& m);
+// Host.add_mesh and Node.evaluate: meshes in from numpy and positions out.
+void BindMeshArrays(pybind11::module_& m);
+
+// The time of frame at the host's frame rate, or the current time.
+TimeValue FrameTime(Session& s, std::optional<int> frame);
+// A path as the job steps take it: str or os.PathLike.
+std::string PathText(const pybind11::object& path);
+
+pybind11::object JsonToPython(const nlohmann::json& j);
+nlohmann::json PythonToJson(const pybind11::handle& value);
+
+// Runs work; a message box the module showed meanwhile raises blendcraft.Error.
+template <class Work>
+auto Watched(Work&& work) {
+  std::size_t mark = Session::MessageMark();
+  if constexpr (std::is_void_v<decltype(work())>) {
+    work();
+    Session::RaiseShownSince(mark);
+  } else {
+    auto result = work();
+    Session::RaiseShownSince(mark);
+    return result;
+  }
+}

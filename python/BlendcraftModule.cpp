@@ -1,0 +1,13 @@
+// The extension module blendcraft._blendcraft: the package's classes and errors.
+#include "python/Bindings.h"
+
+PYBIND11_MODULE(_blendcraft, m) {
+  m.doc() = "Blendcraft's host program, driven from Python: scenes, the Blendcraft modifier and its channels.";
+  RegisterErrors(m);
+  BindHost(m);
+  BindNode(m);
+  BindModifier(m);
+  BindChannel(m);
+  BindAnimationFiles(m);
+  BindMeshArrays(m);
+}

@@ -1,0 +1,143 @@
+// blendcraft.Channel: one of a modifier's channels: its name and Percent Morph on
+// the Parameters rollup, its limits, Progression, Smoothing, selection switch and
+// targets on the Channel Settings rollup, all at the current frame.
+#include "app/jobs/Job.h"
+#include "app/jobs/StateDump.h"
+#include "app/scene/BlendcraftLayout.h"
+#include "python/Bindings.h"
+#include "python/BlockValues.h"
+#include "python/ChannelValues.h"
+#include "python/PanelSteps.h"
+#include "resources/ResourceIds.h"
+
+namespace py = pybind11;
+namespace Layout = BlendcraftLayout;
+using PanelSteps::kChannel;
+using PanelSteps::kParams;
+
+namespace {
+
+IParamBlock* Block(const ChannelRef& ch) { return ChannelBlock(ch.mod.Get(), ch.index); }
+TimeValue Now(const ChannelRef& ch) { return ch.mod.Host().App().HostCurrentTime(); }
+int Row(const ChannelRef& ch) { return ch.index % kChannelRows; }
+
+// A setting of the set-channel step, done on the panels.
+template <class Value>
+void Set(const ChannelRef& ch, const char* setting, const Value& v) {
+  Watched([&] { PanelSteps::SetChannel(ch, {{setting, v}}); });
+}
+
+template <int Which>
+void Value(py::class_<ChannelRef>& c, const char* doc) {
+  c.def_property(
+      ChannelValues()[Which].name, [](const ChannelRef& ch) { return FloatAt(Block(ch), ChannelValues()[Which].param, Now(ch)); },
+      [](const ChannelRef& ch, double v) { Set(ch, ChannelValues()[Which].name, v); }, doc);
+}
+
+std::string Name(const ChannelRef& ch) {
+  PanelSteps::SetChannel(ch);
+  auto edit = PanelSteps::View(ch.mod.Host(), kParams, RowNameId(Row(ch)));
+  return edit ? edit->text : std::string();
+}
+
+py::list Targets(const ChannelRef& ch) {
+  Modifier* mod = ch.mod.Get();
+  int count = IntAt(Block(ch), Layout::kTargetCount, 0);
+  py::list targets;
+  for (int slot = 0; slot < count; ++slot) {
+    RefTargetHandle target = mod->GetReference(Layout::kFirstTargetRef + ch.index * Layout::kTargetsPerChannel + slot);
+    py::object found = py::none();
+    for (SceneNode* node : ch.mod.Host().App().GetScene().Nodes())
+      if (target && node->GetObjectRef() == target) found = py::cast(NodeRef(ch.mod.Node().SharedHost(), node));
+    targets.append(found);
+  }
+  return targets;
+}
+
+void Pick(const ChannelRef& ch, const py::args& nodes) {
+  std::vector<std::string> names;
+  for (const py::handle& n : nodes) names.push_back(n.cast<const NodeRef&>().Get()->GetName());
+  Set(ch, "targets", names);
+}
+
+void ChannelButton(const ChannelRef& ch, int button) {
+  Watched([&] {
+    PanelSteps::SetChannel(ch);
+    PanelSteps::Click(ch.mod.Host(), kChannel, button);
+  });
+}
+
+Control* ControllerOf(const ChannelRef& ch, const std::string& value) {
+  return Block(ch)->GetController(ChannelValueNamed(value).param);
+}
+
+}  // namespace
+
+void BindChannel(py::module_& m) {
+  py::class_<ChannelRef> c(m, "Channel", R"(One of a modifier's 100 channels.
+
+Values read at the current frame, as the panels show them; setting one drags
+its spinner on the modifier's panels, so the spinner's limits apply and, in
+animate mode, the change is keyed.)");
+  c.def_property_readonly("index", [](const ChannelRef& ch) { return ch.index; }, "0 to 99.")
+      .def_property_readonly(
+          "number", [](const ChannelRef& ch) { return ch.index + 1; },
+          "1 to 100: the channel's number in jobs (set-channel, key-channel) and in their messages.")
+      .def_property_readonly("modifier", [](const ChannelRef& ch) { return ch.mod; })
+      .def("__repr__", [](const ChannelRef& ch) { return "<blendcraft.Channel " + std::to_string(ch.index) + ">"; })
+      .def_property(
+          "name", &Name,
+          [](const ChannelRef& ch, const std::string& name) { Set(ch, "name", name); },
+          "The channel's name, typed into its row of the Parameters rollup; an empty name becomes \"None\".");
+  Value<kPercentValue>(c, "Percent Morph, within min and max unless override_limits is on.");
+  Value<kProgressionValue>(c, "Progression along the targets: 0 to 100 times the number of targets.");
+  Value<kSmoothingValue>(c, "Smoothing of the progression curve, 0 to 1.");
+  c.def_property(
+       "min", [](const ChannelRef& ch) { return FloatAt(Block(ch), Layout::kMin, 0); },
+       [](const ChannelRef& ch, double v) { Set(ch, "min", v); },
+       "The lower limit of Percent Morph.")
+      .def_property(
+          "max", [](const ChannelRef& ch) { return FloatAt(Block(ch), Layout::kMax, 0); },
+          [](const ChannelRef& ch, double v) { Set(ch, "max", v); },
+          "The upper limit of Percent Morph.")
+      .def_property(
+          "selected_only", [](const ChannelRef& ch) { return IntAt(Block(ch), Layout::kSelectedOnly, 0) != 0; },
+          [](const ChannelRef& ch, bool on) { Set(ch, "selected-only", on); },
+          "Morph Selected Vertices Only: the channel moves only the vertices selected in the base mesh.")
+      .def_property_readonly("targets", &Targets,
+                             "The channel's targets in order, each the node holding it (None when no node "
+                             "holds it any more).")
+      .def("pick", &Pick,
+           "Picks the nodes, in order, as the channel's next targets, with Pick Morph Target and a click on "
+           "each in the view. Error when the pick mode refuses a node (a target needs the base's vertex count).")
+      .def(
+          "add_compound_target", [](const ChannelRef& ch) { ChannelButton(ch, IDC_COMPOUND_TARGET); },
+          "Create Compound Target: a snapshot of the modifier's result now becomes the channel's next target.")
+      .def(
+          "delete_last_target", [](const ChannelRef& ch) { ChannelButton(ch, IDC_DELETE_TARGET); },
+          "The \"-\" button: removes the channel's last target.")
+      .def(
+          "reset", [](const ChannelRef& ch) { ChannelButton(ch, IDC_REMOVE_CHANNEL); },
+          "Remove Entire Channel: the targets go, the values return to their defaults, the name becomes \"None\".")
+      .def(
+          "controller",
+          [](const ChannelRef& ch, const std::string& value) -> py::object {
+            Control* control = ControllerOf(ch, value);
+            if (!control) return py::none();
+            CStr name;
+            control->GetClassName(name);
+            return py::str(name.str());
+          },
+          py::arg("value") = "percent",
+          "The class name of the controller animating value (percent, progression or smoothing), or None.")
+      .def(
+          "keys",
+          [](const ChannelRef& ch, const std::string& value) {
+            Control* control = ControllerOf(ch, value);
+            return control ? JsonToPython(KeysJson(control)) : py::list();
+          },
+          py::arg("value") = "percent",
+          "The keys of value's controller, as the state dump lists them: dicts with time (ticks), value and "
+          "the key type's own fields.");
+  BindChannelKeys(c);
+}

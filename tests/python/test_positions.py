@@ -1,0 +1,52 @@
+"""Evaluated positions: a new float32 array per call, bit for bit what the
+export-mesh step and the command line's render write for the same state."""
+import subprocess
+
+import numpy as np
+import pytest
+
+from conftest import read_obj_positions
+
+
+@pytest.fixture
+def keyed_sphere(host):
+    base = host.create_primitive("sphere", "Base", radius=10, segments=12)
+    wide = host.create_primitive("sphere", "Wide", radius=13.7, segments=12)
+    tall = host.create_primitive("sphere", "Tall", radius=7.3, segments=12)
+    mod = base.add_modifier()
+    ch = mod.channels[0]
+    ch.pick(wide, tall)
+    ch.smoothing = 0.35
+    ch.key(7, percent=83.3, progression=171.9, kind="tcb")
+    mod.channels[1].pick(tall)
+    mod.channels[1].key(13, percent=41.7, kind="bezier", in_tangent="fast")
+    return base
+
+
+def bits(a):
+    return np.ascontiguousarray(a, dtype=np.float32).view(np.uint32)
+
+
+def test_positions_equal_the_exported_mesh_bit_for_bit(keyed_sphere, tmp_path):
+    for frame in (0, 3, 7, 11, 20):
+        path = keyed_sphere.export_mesh(tmp_path / f"f{frame}.obj", frame=frame)
+        np.testing.assert_array_equal(bits(keyed_sphere.evaluate(frame=frame)), bits(read_obj_positions(path)))
+
+
+def test_positions_equal_the_programs_render_of_the_saved_scene(keyed_sphere, host, tmp_path, program):
+    host.save_scene(tmp_path / "s.bcs")
+    subprocess.run([program, "render", str(tmp_path / "s.bcs"), "--frames", "0-14", "--node", "Base",
+                    "--out", str(tmp_path / "frames"), "--quiet"], check=True)
+    for frame in range(15):
+        rendered = read_obj_positions(tmp_path / "frames" / f"Base_{frame:04d}.obj")
+        np.testing.assert_array_equal(bits(keyed_sphere.evaluate(frame=frame)), bits(rendered))
+
+
+def test_each_evaluation_is_a_new_array_of_its_own(keyed_sphere):
+    first = keyed_sphere.evaluate(frame=7)
+    assert (first.dtype, first.ndim, first.shape[1]) == (np.float32, 2, 3)
+    assert first.flags.c_contiguous and first.flags.writeable and first.flags.owndata
+    kept = first.copy()
+    first[:] = 0
+    np.testing.assert_array_equal(keyed_sphere.evaluate(frame=7), kept)
+    assert not np.shares_memory(keyed_sphere.evaluate(frame=7), keyed_sphere.evaluate(frame=7))

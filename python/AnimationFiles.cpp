@@ -128,7 +128,11 @@ void Load(const ModifierRef& mod, const py::object& file, const std::optional<py
           bool importEntire) {
   std::map<int, py::object> pairs;
   if (links)
-    for (const auto& [current, incoming] : *links) pairs[current.cast<int>()] = py::reinterpret_borrow<py::object>(incoming);
+    for (const auto& [current, incoming] : *links) {
+      if (!py::isinstance<py::int_>(current) || !(py::isinstance<py::int_>(incoming) || py::isinstance<py::str>(incoming)))
+        throw py::type_error("links maps channel indices to the file's channel indices or names");
+      pairs[current.cast<int>()] = py::reinterpret_borrow<py::object>(incoming);
+    }
   std::vector<int> currents;
   for (const auto& link : pairs) currents.push_back(link.first);
   CheckChannels(currents);

@@ -1,7 +1,6 @@
 // blendcraft.Channel: one of a modifier's channels: its name and Percent Morph on
 // the Parameters rollup, its limits, Progression, Smoothing, selection switch and
 // targets on the Channel Settings rollup, all at the current frame.
-#include "app/jobs/Job.h"
 #include "app/jobs/StateDump.h"
 #include "app/scene/BlendcraftLayout.h"
 #include "python/Bindings.h"
@@ -56,7 +55,10 @@ py::list Targets(const ChannelRef& ch) {
 
 void Pick(const ChannelRef& ch, const py::args& nodes) {
   std::vector<std::string> names;
-  for (const py::handle& n : nodes) names.push_back(n.cast<const NodeRef&>().Get()->GetName());
+  for (const py::handle& n : nodes) {
+    if (!py::isinstance<NodeRef>(n)) throw py::type_error("pick takes Node objects");
+    names.push_back(n.cast<const NodeRef&>().Get()->GetName());
+  }
   Set(ch, "targets", names);
 }
 

@@ -16,6 +16,8 @@ void BindModifier(pybind11::module_& m);
 void BindChannel(pybind11::module_& m);
 // Modifier.save_animation and load_animation.
 void BindAnimationFiles(pybind11::module_& m);
+// Node.export_gltf and Host.import_gltf.
+void BindGltfFiles(pybind11::module_& m);
 // Host.add_mesh and Node.evaluate: meshes in from numpy and positions out.
 void BindMeshArrays(pybind11::module_& m);
 

@@ -10,4 +10,5 @@ PYBIND11_MODULE(_blendcraft, m) {
   BindChannel(m);
   BindAnimationFiles(m);
   BindMeshArrays(m);
+  BindGltfFiles(m);
 }

@@ -12,5 +12,5 @@ def test_the_worked_example_runs_in_an_empty_folder(tmp_path):
     run = subprocess.run([sys.executable, "example.py"], cwd=tmp_path, capture_output=True, text=True)
     assert run.returncode == 0, run.stderr
     assert "61 frames written; channels: ['Dome', 'Ramp', 'Wave']" in run.stdout
-    for made in ("base_0030.obj", "frames/Base_0060.obj", "grid.bc", "grid.bcs"):
+    for made in ("base_0030.obj", "frames/Base_0060.obj", "grid.bc", "grid.glb", "grid.bcs"):
         assert (tmp_path / made).stat().st_size > 0, made

@@ -39,6 +39,7 @@ def test_the_tour_runs_end_to_end(host, tmp_path):
     mod.channels_in_use = 10
     assert (mod.override_limits, mod.channels_in_use, mod.relative) == (True, 10, True)
 
+    assert open(base.export_gltf(tmp_path / "face.glb", frames=(0, 100)), "rb").read(4) == b"glTF"
     data = mod.save_animation(tmp_path / "anim.bc", channels=[0])
     assert open(data).readline().strip() == "Blendcraft Data"
 

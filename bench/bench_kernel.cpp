@@ -67,9 +67,9 @@ Scene& SceneFor(int n, int c, bool half) {
   return *scene;
 }
 
-// Arguments: vertices, channels, relative, half set, path (0 SSE2, 1 AVX2).
+// Arguments: vertices, channels, relative, half set, path (0 SSE2, 1 AVX2, 2 AVX-512).
 void BM_Blend(benchmark::State& state) {
-  const KernelIsa isa = state.range(4) ? KernelIsa::Avx2 : KernelIsa::Sse2;
+  const KernelIsa isa = state.range(4) == 2 ? KernelIsa::Avx512 : state.range(4) ? KernelIsa::Avx2 : KernelIsa::Sse2;
   if (!KernelIsaAvailable(isa)) {
     state.SkipWithError("path not available on this processor");
     return;
@@ -101,12 +101,12 @@ void Arguments(benchmark::internal::Benchmark* b) {
     for (int c : {10, 100}) {
       for (int half : {0, 1}) {
         for (int relative : {1, 0}) {
-          for (int path : {1, 0}) b->Args({n, c, relative, half, path});
+          for (int path : {2, 1, 0}) b->Args({n, c, relative, half, path});
         }
       }
     }
   }
-  b->ArgNames({"N", "C", "relative", "half", "avx2"})->Unit(benchmark::kMillisecond);
+  b->ArgNames({"N", "C", "relative", "half", "isa"})->Unit(benchmark::kMillisecond);
 }
 
 BENCHMARK(BM_Blend)->Apply(Arguments);

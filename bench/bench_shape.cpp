@@ -11,9 +11,9 @@
 namespace {
 
 // Arguments: vertices, segment (0: input to target 0, 1: target 0 to target 1,
-// both handles; 2: target 1 to the last), path (0 SSE2, 1 AVX2).
+// both handles; 2: target 1 to the last), path (0 SSE2, 1 AVX2, 2 AVX-512).
 void BM_Progression(benchmark::State& state) {
-  const KernelIsa isa = state.range(2) ? KernelIsa::Avx2 : KernelIsa::Sse2;
+  const KernelIsa isa = state.range(2) == 2 ? KernelIsa::Avx512 : state.range(2) ? KernelIsa::Avx2 : KernelIsa::Sse2;
   if (!KernelIsaAvailable(isa)) {
     state.SkipWithError("path not available on this processor");
     return;
@@ -55,8 +55,8 @@ void BM_Progression(benchmark::State& state) {
 }
 
 BENCHMARK(BM_Progression)
-    ->ArgsProduct({{100000}, {0, 1, 2}, {1, 0}})
-    ->ArgNames({"N", "segment", "avx2"})
+    ->ArgsProduct({{100000}, {0, 1, 2}, {2, 1, 0}})
+    ->ArgNames({"N", "segment", "isa"})
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

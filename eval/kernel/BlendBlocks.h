@@ -73,7 +73,7 @@ struct ChannelPlan {
 
 template <class V>
 static void MakePlan(const BlendInput& in, ChannelPlan<V>* plan) {
-  static_assert(8 % V::W == 0, "a group's selection bits must lie within one byte");
+  static_assert(8 % V::W == 0 || V::W == 16, "a group's selection bits must lie within one byte or two whole ones");
   for (int c = 0; c < in.channelCount; ++c) {
     const BlendChannel& ch = in.channels[c];
     ChannelPlan<V>& p = plan[c];
@@ -97,14 +97,16 @@ static void MakePlan(const BlendInput& in, ChannelPlan<V>* plan) {
 }
 
 // Selection bits of the group starting at vertex v (a multiple of V::W, which
-// divides 8, so the group lies within one byte of the little-endian words); bits at
-// or past the selection's size are clear.
+// divides 8 or is 16, so the group lies within one byte, or two whole bytes, of the
+// little-endian words); bits at or past the selection's size are clear.
 template <class V>
 static unsigned GroupBits(const ChannelPlan<V>& p, int v) {
   const int left = p.selectionBits - v;
   if (left <= 0) return 0;
   const unsigned all = (1u << V::W) - 1;
-  const unsigned bits = (static_cast<unsigned>(p.selection[v >> 3]) >> (v & 7)) & all;
+  unsigned bits = static_cast<unsigned>(p.selection[v >> 3]) >> (v & 7);
+  if constexpr (V::W == 16) bits |= static_cast<unsigned>(p.selection[(v >> 3) + 1]) << 8;
+  bits &= all;
   return left >= V::W ? bits : bits & ((1u << left) - 1);
 }
 
@@ -603,7 +605,7 @@ static inline void WriteLane(const float* block, int v0, int nv, int lane, float
   for (int i = first; i < nv; i += 4) std::memcpy(out + 3 * (v0 + i), block + 3 * i, 3 * sizeof(float));
 }
 
-// Stack use: the plan of 100 channels and one block's scratch, about 200 KB with AVX2.
+// Stack use: the plan of 100 channels and one block's scratch, about 230 KB with AVX-512.
 template <class V>
 static void Blend(const BlendInput& in, int lane, float* out) {
   ChannelPlan<V> plan[kBlendMaxChannels];

@@ -30,10 +30,10 @@ int InputIsSound(const BlendInput& in, const float* out) {
 
 int Run(const BlendInput& in, int lane, float* out, KernelIsa isa) {
   if (!KernelIsaAvailable(isa) || !InputIsSound(in, out)) return 0;
-  if (KernelIsaResolve(isa) == KernelIsa::Avx2) {
-    BlendAvx2(in, lane, out);
-  } else {
-    BlendSse2(in, lane, out);
+  switch (KernelIsaResolve(isa)) {
+    case KernelIsa::Avx512: BlendAvx512(in, lane, out); break;
+    case KernelIsa::Avx2: BlendAvx2(in, lane, out); break;
+    default: BlendSse2(in, lane, out); break;
   }
   return 1;
 }

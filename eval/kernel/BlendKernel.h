@@ -39,7 +39,7 @@ int BlendPositionsBounded(const float* positions, int count);
 // not overlapping any input). Every product, quotient and sum is rounded to float
 // in the channel order of the plain per-vertex form, so any path gives the same bits.
 // Answers 1, or 0 without writing when the input breaks the contract above or the
-// path cannot run here. Allocates nothing; uses about 200 KB of stack.
+// path cannot run here. Allocates nothing; uses about 230 KB of stack.
 int BlendVertices(const BlendInput& in, float* out, KernelIsa isa = KernelIsa::Best);
 
 // The same for lane 0..3 alone: writes only the vertices v = lane, lane + 4, ...

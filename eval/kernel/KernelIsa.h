@@ -2,9 +2,10 @@
 // processor offers.
 #pragma once
 
-// Best picks AVX2 (with FMA) when the processor and the operating system support
-// it, SSE2 otherwise. Sse2 and Avx2 name one path exactly, so callers can compare them.
-enum class KernelIsa { Best, Sse2, Avx2 };
+// Best picks the fastest path the processor and the operating system support;
+// Sse2, Avx2 (with FMA) and Avx512 (foundation and doubleword instructions, with
+// FMA) name one path exactly, so callers can compare them.
+enum class KernelIsa { Best, Sse2, Avx2, Avx512 };
 
 // 1 when the path can run on this machine (Best and Sse2 always can), else 0.
 int KernelIsaAvailable(KernelIsa isa);

@@ -6,6 +6,8 @@
 // lane -1 writes every vertex, 0..3 only that lane's.
 void BlendSse2(const BlendInput& in, int lane, float* out);
 void BlendAvx2(const BlendInput& in, int lane, float* out);
+void BlendAvx512(const BlendInput& in, int lane, float* out);
 
 void ProgressionSse2(const ProgressionInput& in, float* out);
 void ProgressionAvx2(const ProgressionInput& in, float* out);
+void ProgressionAvx512(const ProgressionInput& in, float* out);

@@ -22,10 +22,10 @@ int InputIsSound(const ProgressionInput& in, const float* out) {
 
 int InterpolateProgression(const ProgressionInput& in, float* out, KernelIsa isa) {
   if (!KernelIsaAvailable(isa) || !InputIsSound(in, out)) return 0;
-  if (KernelIsaResolve(isa) == KernelIsa::Avx2) {
-    ProgressionAvx2(in, out);
-  } else {
-    ProgressionSse2(in, out);
+  switch (KernelIsaResolve(isa)) {
+    case KernelIsa::Avx512: ProgressionAvx512(in, out); break;
+    case KernelIsa::Avx2: ProgressionAvx2(in, out); break;
+    default: ProgressionSse2(in, out); break;
   }
   return 1;
 }

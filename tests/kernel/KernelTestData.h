@@ -13,6 +13,7 @@
 inline std::vector<KernelIsa> PathsToCheck() {
   std::vector<KernelIsa> paths = {KernelIsa::Sse2};
   if (KernelIsaAvailable(KernelIsa::Avx2)) paths.push_back(KernelIsa::Avx2);
+  if (KernelIsaAvailable(KernelIsa::Avx512)) paths.push_back(KernelIsa::Avx512);
   paths.push_back(KernelIsa::Best);
   return paths;
 }
@@ -21,6 +22,7 @@ inline const char* PathName(KernelIsa isa) {
   switch (isa) {
     case KernelIsa::Sse2: return "SSE2";
     case KernelIsa::Avx2: return "AVX2";
+    case KernelIsa::Avx512: return "AVX-512";
     case KernelIsa::Best: return "Best";
   }
   return "?";

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/cli/InfoFacts.h"
+#include "app/io/JsonText.h"
 #include "app/scene/BlendcraftLayout.h"
 #include "host/ClassDesc.h"
 #include "plugin/DataFileReader.h"
@@ -51,7 +52,7 @@ json ChannelFacts(const DataFileContents& file, int k, bool withController) {
   return channel;
 }
 
-std::string Number(float v) { return FloatOf(v).dump(); }
+std::string Number(float v) { return JsonText(FloatOf(v)); }
 
 // Why the module refuses the file, in words.
 std::string Refusal(const DataFileContents& file) {

@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "app/cli/InfoFacts.h"
+#include "app/io/JsonText.h"
 #include "app/scene/BlendcraftLayout.h"
 
 namespace {
@@ -17,7 +18,7 @@ std::string Number(const json& v) {
 
 std::string Count(std::size_t n, const char* word) { return std::to_string(n) + " " + word + (n == 1 ? "" : "s"); }
 
-std::string FrameText(const json& frame) { return frame.is_number_integer() ? frame.dump() : Number(frame); }
+std::string FrameText(const json& frame) { return frame.is_number_integer() ? JsonText(frame) : Number(frame); }
 
 // A value: its value at time 0 when it has one, its controller and keys when keyed.
 std::string ValueText(const std::string& label, const json& v) {

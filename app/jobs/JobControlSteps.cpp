@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <deque>
 
+#include "app/io/JsonText.h"
 #include "app/jobs/ControlNames.h"
 #include "app/jobs/JobStepActions.h"
 #include "host/win/UserAgent.h"
@@ -55,7 +56,7 @@ Target ControlOf(const Step& s, JobContext& c) {
   std::string label;
   if (control.is_number_integer()) {
     int id = 0;
-    if (!WholeInt(control, id)) throw StepError("\"control\" " + control.dump() + " is no control id");
+    if (!WholeInt(control, id)) throw StepError("\"control\" " + JsonText(control) + " is no control id");
     label = "control " + std::to_string(id);
     found = UserAgent::FindControl(window, id);
   } else if (control.is_string()) {

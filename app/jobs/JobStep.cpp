@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "app/io/JsonText.h"
 #include "app/jobs/IndexRanges.h"
 #include "app/jobs/NearestName.h"
 
@@ -100,10 +101,10 @@ std::vector<int> Step::Indices(const char* key, int count, const std::function<s
   for (const auto& item : list) {
     int first = 0, last = 0;
     if (item.is_number_integer()) {
-      if (!WholeInt(item, first)) throw StepError(Quoted(key) + " holds " + item.dump() + ", out of range");
+      if (!WholeInt(item, first)) throw StepError(Quoted(key) + " holds " + JsonText(item) + ", out of range");
       last = first;
     } else if (!item.is_string() || !ParseRange(item.get<std::string>(), first, last)) {
-      throw StepError(Quoted(key) + " holds " + item.dump() + ", neither a whole number nor a \"first-last\" range");
+      throw StepError(Quoted(key) + " holds " + JsonText(item) + ", neither a whole number nor a \"first-last\" range");
     }
     int wrong = 0;
     if (!indices.Add(first, last, wrong)) throw StepError(outside(wrong));

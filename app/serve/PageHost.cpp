@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "app/io/JsonText.h"
 #include "app/io/WholeFile.h"
 #include "app/jobs/Job.h"
 #include "app/serve/PageState.h"
@@ -141,7 +142,7 @@ PageHost::Reply PageHost::Handle(int page, std::string_view text) {
   } else if (m.contains("saveSession") && m["saveSession"].is_string()) {
     std::string path;
     if (!folder.Resolve(m["saveSession"].get<std::string>(), path, error) ||
-        !WriteFileWhole(path, SessionJob().dump(2) + "\n", error)) {
+        !WriteFileWhole(path, JsonText(SessionJob(), 2) + "\n", error)) {
       r.message = Failure(id, error);
       return r;
     }

@@ -1,5 +1,6 @@
 // A page's socket: read one message, let the host handle it, queue what comes
 // back, read the next. Writes go one at a time from the queue.
+#include "app/io/JsonText.h"
 #include "app/serve/ServerParts.h"
 
 PageSocket::PageSocket(BrowserServer::Parts& s, beast::tcp_stream stream, int page)
@@ -18,7 +19,7 @@ void PageSocket::Start(http::request<http::string_body> request) {
 
 void PageSocket::SendUpdate() {
   for (const auto& frame : server.host.FramesFor(known)) Queue(frame, true);
-  Queue(std::make_shared<const std::string>(server.host.StateMessage().dump()), false);
+  Queue(std::make_shared<const std::string>(JsonText(server.host.StateMessage())), false);
 }
 
 void PageSocket::Read() {
@@ -39,7 +40,7 @@ void PageSocket::OnRead(beast::error_code ec) {
   // The pages see the new state and meshes before the answer, so that an answer
   // means the page holds what the action made.
   if (reply.changed) server.Broadcast();
-  Queue(std::make_shared<const std::string>(reply.message.dump()), false);
+  Queue(std::make_shared<const std::string>(JsonText(reply.message)), false);
   if (strikes >= kStrikeLimit) {
     // Told why on the way out: the answers queued go first, then the close.
     closing = true;

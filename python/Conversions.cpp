@@ -1,6 +1,7 @@
 // What the binding files share: frame times, paths and JSON values.
 #include "python/Bindings.h"
 
+#include "app/io/JsonText.h"
 #include "host/AnimState.h"
 
 namespace py = pybind11;
@@ -14,7 +15,7 @@ std::string PathText(const py::object& path) {
 }
 
 py::object JsonToPython(const nlohmann::json& j) {
-  return py::module_::import("json").attr("loads")(j.dump());
+  return py::module_::import("json").attr("loads")(JsonText(j));
 }
 
 nlohmann::json PythonToJson(const py::handle& value) {

@@ -102,6 +102,7 @@ void ExportGltfStep(const Step& s, JobContext& c) {
   std::vector<SceneNode*> nodes = ExportedNodes(s, c);
   int first = GetAnimStart() / GetTicksPerFrame(), last = GetAnimEnd() / GetTicksPerFrame();
   if (s.Has("frames")) ParseFrameRange(s.String("frames"), first, last);
+  c.TakeFrames(std::int64_t{last} - first + 1);
   GltfMode mode = GltfMode::kAutomatic;
   std::string word = s.String("mode", "");
   if (!ParseGltfMode(word, mode)) throw StepError("\"mode\" must be \"channels\" or \"baked\", not \"" + word + "\"");

@@ -6,6 +6,7 @@
 #include "app/meshio/GltfFile.h"
 #include "app/meshio/MeshPolygons.h"
 #include "app/render/ChannelMorph.h"
+#include "app/render/FrameTime.h"
 #include "app/render/Render.h"
 #include "host/AnimState.h"
 
@@ -111,6 +112,13 @@ bool ParseGltfMode(const std::string& word, GltfMode& mode) {
 
 bool ExportGltf(const Scene& scene, const std::vector<SceneNode*>& nodes, int first, int last, GltfMode mode,
                 const std::string& path, std::vector<std::string>& notes, std::string& error) {
+  // Every frame between two times is a time, so checking the ends checks the range.
+  TimeValue start = 0, end = 0;
+  if (!FrameTime(first, start, error) || !FrameTime(last, end, error)) return false;
+  if (first > last) {
+    error = "the frames run backwards, from " + std::to_string(first) + " to " + std::to_string(last);
+    return false;
+  }
   std::vector<GltfMesh> meshes;
   std::vector<std::string> said;
   for (SceneNode* node : nodes) {

@@ -16,8 +16,9 @@ enum class GltfMode { kAutomatic, kChannels, kBaked };
 // Exports nodes over frames first..last (at the current ticks per frame) to path
 // (.glb, or .gltf with its .bin). notes gets one line per node saying which mode
 // it was exported in and, when baked though not asked, why. Fails, writing
-// nothing, when a node cannot be evaluated or mode is kChannels for a node whose
-// morph it cannot carry exactly (error gives the reason).
+// nothing, when a frame of the range is no time, a node cannot be evaluated or
+// mode is kChannels for a node whose morph it cannot carry exactly (error gives
+// the reason).
 bool ExportGltf(const Scene& scene, const std::vector<SceneNode*>& nodes, int first, int last, GltfMode mode,
                 const std::string& path, std::vector<std::string>& notes, std::string& error);
 

@@ -111,27 +111,26 @@ bool TextReader::ReadFloat(float& value) {
   return true;
 }
 
-bool LineFields::EndsWord(std::size_t at) const {
-  return at == text.size() || IsSpace(static_cast<unsigned char>(text[at]));
-}
+namespace {
 
-bool LineFields::Int(int& value) {
+// A number that is a whole word of text at pos: scanned, and followed by a blank or
+// the end of the line.
+template <class T>
+bool TakeWord(const std::string& text, std::size_t& pos, T& value, bool (*scan)(const std::string&, std::size_t&, T&)) {
   std::size_t at = pos;
-  int read = 0;
-  if (!ScanInt(text, at, read) || !EndsWord(at)) return false;
+  T read{};
+  if (!scan(text, at, read)) return false;
+  if (at != text.size() && !IsSpace(static_cast<unsigned char>(text[at]))) return false;
   pos = at;
   value = read;
   return true;
 }
 
-bool LineFields::Float(float& value) {
-  std::size_t at = pos;
-  float read = 0.0f;
-  if (!ScanFloat(text, at, read) || !EndsWord(at)) return false;
-  pos = at;
-  value = read;
-  return true;
-}
+}  // namespace
+
+bool LineFields::Int(int& value) { return TakeWord(text, pos, value, ScanInt); }
+
+bool LineFields::Float(float& value) { return TakeWord(text, pos, value, ScanFloat); }
 
 bool LineFields::AtEnd() const { return SkipBlanks(text, pos) == text.size(); }
 

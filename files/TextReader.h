@@ -60,7 +60,6 @@ class LineFields {
   bool AtEnd() const;
 
  private:
-  bool EndsWord(std::size_t at) const;
   const std::string& text;
   std::size_t pos = 0;
 };

@@ -44,8 +44,7 @@ void DumpKeys(IKeyControl* keys, std::string& out) {
   }
 }
 
-}  // namespace
-
+// The controllers and keys of the three animated values of channels 0 up to count.
 std::string KeyDump(MorphChannelMod* mod, int count) {
   std::string out;
   for (int c = 0; c < count; ++c)
@@ -63,8 +62,17 @@ std::string KeyDump(MorphChannelMod* mod, int count) {
   return out;
 }
 
-void CheckSameRead(int fullResult, const std::string& fullKeys, int shortResult, const std::string& shortKeys) {
-  if (!fullResult || !shortResult || fullKeys == shortKeys) return;
-  std::fprintf(stderr, "the file gave%s\none byte shorter it gave%s\n", fullKeys.c_str(), shortKeys.c_str());
+}  // namespace
+
+void ApplyWholeAndShorter(const std::uint8_t* data, std::size_t size, int count, FuzzApply apply) {
+  if (size == 0) return;
+  MorphChannelMod* mod = FuzzModifier();
+  int whole = apply(mod, data[0], data + 1, size - 1);
+  std::string wholeKeys = KeyDump(mod, count);
+  if (size < 2) return;
+  int shorter = apply(mod, data[0], data + 1, size - 2);
+  std::string shorterKeys = KeyDump(mod, count);
+  if (!whole || !shorter || wholeKeys == shorterKeys) return;
+  std::fprintf(stderr, "the file gave%s\none byte shorter it gave%s\n", wholeKeys.c_str(), shorterKeys.c_str());
   std::abort();
 }

@@ -11,10 +11,10 @@ class MorphChannelMod;
 MorphChannelMod* FuzzModifier();
 // Writes bytes to the process's own input file and answers its path.
 std::string WriteFuzzFile(const std::string& prefix, const std::uint8_t* data, std::size_t size);
-// The controllers and keys of the three animated values of channels 0 up to count,
-// as text to compare.
-std::string KeyDump(MorphChannelMod* mod, int count);
-// A reader that accepts a file and the same file one byte shorter must read the same
-// from both: the byte it lost lies past everything it read, since a record cut inside
-// its last number is refused. Aborts when they differ.
-void CheckSameRead(int fullResult, const std::string& fullKeys, int shortResult, const std::string& shortKeys);
+// An apply of one fuzz input: options is its first byte, file the rest.
+using FuzzApply = int (*)(MorphChannelMod* mod, std::uint8_t options, const std::uint8_t* file, std::size_t size);
+// Applies the input, then the same one byte shorter. A reader that accepts both must
+// read the same from both (the keys of channels 0 up to count): the byte it lost lies
+// past everything it read, since a record cut inside its last number is refused.
+// Aborts when they differ.
+void ApplyWholeAndShorter(const std::uint8_t* data, std::size_t size, int count, FuzzApply apply);

@@ -28,12 +28,6 @@ int Apply(MorphChannelMod* mod, std::uint8_t options, const std::uint8_t* file, 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size == 0) return 0;
-  MorphChannelMod* mod = FuzzModifier();
-  int full = Apply(mod, data[0], data + 1, size - 1);
-  std::string fullKeys = KeyDump(mod, 2);
-  if (size < 2) return 0;
-  int cut = Apply(mod, data[0], data + 1, size - 2);
-  CheckSameRead(full, fullKeys, cut, KeyDump(mod, 2));
+  ApplyWholeAndShorter(data, size, 2, Apply);
   return 0;
 }

@@ -41,6 +41,16 @@ class AnimationFileReader : public FilesTest {
     EXPECT_EQ(Prepare(Path("in.bc"), links), kHeaderAnimationData);
     return mod->ApplyAnimationFile();
   }
+  // Applies path as a file of one channel at 160 ticks per frame linked to channel
+  // 0, without reading its header, as the Load dialog's OK does once it has.
+  int ApplyUnread(const std::string& path) {
+    mod->dataFilePath = path.c_str();
+    mod->fileTicksPerFrame = 160;
+    mod->incomingCount = 1;
+    mod->linkCount = 1;
+    mod->links[0] = {0, 0};
+    return mod->ApplyAnimationFile();
+  }
 };
 
 TEST_F(AnimationFileReader, HeaderResults) {
@@ -347,12 +357,7 @@ TEST_F(AnimationFileReader, AFileThatNeverEndsStopsAtTheSizeLimit) {
   for (const std::string& path : {std::string("/dev/zero"), Path("huge.bc").string()}) {
     SCOPED_TRACE(path);
     UserAgent::Reset();
-    mod->dataFilePath = path.c_str();
-    mod->fileTicksPerFrame = 160;
-    mod->incomingCount = 1;
-    mod->linkCount = 1;
-    mod->links[0] = {0, 0};
-    EXPECT_EQ(mod->ApplyAnimationFile(), 0);
+    EXPECT_EQ(ApplyUnread(path), 0);
     ASSERT_EQ(UserAgent::MessageBoxes().size(), 1u);
     EXPECT_EQ(UserAgent::MessageBoxes()[0].text, "File Too Large to Read (more than 16 MB)");
     EXPECT_EQ(UserAgent::MessageBoxes()[0].caption, "Blendcraft");
@@ -366,12 +371,7 @@ TEST_F(AnimationFileReader, AFileThatNeverEndsStopsAtTheSizeLimit) {
 }
 
 TEST_F(AnimationFileReader, AMissingFileIsReportedOnceAndFails) {
-  mod->dataFilePath = Path("gone.bc").string().c_str();
-  mod->fileTicksPerFrame = 160;
-  mod->incomingCount = 1;
-  mod->linkCount = 1;
-  mod->links[0] = {0, 0};
-  EXPECT_EQ(mod->ApplyAnimationFile(), 0);
+  EXPECT_EQ(ApplyUnread(Path("gone.bc").string()), 0);
   ASSERT_EQ(UserAgent::MessageBoxes().size(), 1u);
   EXPECT_EQ(UserAgent::MessageBoxes()[0].text, "Error Opening File");
   EXPECT_EQ(UserAgent::MessageBoxes()[0].caption, "Blendcraft");

@@ -162,7 +162,7 @@ void Load(const ModifierRef& mod, const py::object& file, const std::optional<py
 }  // namespace
 
 void BindAnimationFiles(py::module_& m) {
-  auto mod = py::reinterpret_borrow<py::class_<ModifierRef>>(m.attr("Modifier"));
+  auto mod = ClassOf<ModifierClass>(m, "Modifier");
   mod.def("save_animation", &Save, py::arg("path"), py::arg("channels") = py::none(),
           "Writes the channels' animation to an animation data file (.bc) with the module's Save command; "
           "channels lists the channel indices to save (each must have targets), by default every channel with "

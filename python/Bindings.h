@@ -10,6 +10,19 @@
 
 #include "python/Handles.h"
 
+// The package's classes, declared before any of their methods so that every
+// signature names them; the Bind functions add the methods.
+using HostClass = pybind11::class_<Session, std::shared_ptr<Session>>;
+using NodeClass = pybind11::class_<NodeRef>;
+using ModifierClass = pybind11::class_<ModifierRef>;
+using ChannelsClass = pybind11::class_<ChannelsRef>;
+using ChannelClass = pybind11::class_<ChannelRef>;
+void DeclareClasses(pybind11::module_& m);
+template <class Class>
+Class ClassOf(pybind11::module_& m, const char* name) {
+  return pybind11::reinterpret_borrow<Class>(m.attr(name));
+}
+
 void BindHost(pybind11::module_& m);
 void BindNode(pybind11::module_& m);
 void BindModifier(pybind11::module_& m);

@@ -4,6 +4,7 @@
 PYBIND11_MODULE(_blendcraft, m) {
   m.doc() = "Blendcraft's host program, driven from Python: scenes, the Blendcraft modifier and its channels.";
   RegisterErrors(m);
+  DeclareClasses(m);
   BindHost(m);
   BindNode(m);
   BindModifier(m);

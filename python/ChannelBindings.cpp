@@ -27,7 +27,7 @@ void Set(const ChannelRef& ch, const char* setting, const Value& v) {
 }
 
 template <int Which>
-void Value(py::class_<ChannelRef>& c, const char* doc) {
+void Value(ChannelClass& c, const char* doc) {
   c.def_property(
       ChannelValues()[Which].name, [](const ChannelRef& ch) { return FloatAt(Block(ch), ChannelValues()[Which].param, Now(ch)); },
       [](const ChannelRef& ch, double v) { Set(ch, ChannelValues()[Which].name, v); }, doc);
@@ -76,16 +76,12 @@ Control* ControllerOf(const ChannelRef& ch, const std::string& value) {
 }  // namespace
 
 void BindChannel(py::module_& m) {
-  py::class_<ChannelRef> c(m, "Channel", R"(One of a modifier's 100 channels.
-
-Values read at the current frame, as the panels show them; setting one drags
-its spinner on the modifier's panels, so the spinner's limits apply and, in
-animate mode, the change is keyed.)");
+  ChannelClass c = ClassOf<ChannelClass>(m, "Channel");
   c.def_property_readonly("index", [](const ChannelRef& ch) { return ch.index; }, "0 to 99.")
       .def_property_readonly(
           "number", [](const ChannelRef& ch) { return ch.index + 1; },
           "1 to 100: the channel's number in jobs (set-channel, key-channel) and in their messages.")
-      .def_property_readonly("modifier", [](const ChannelRef& ch) { return ch.mod; })
+      .def_property_readonly("modifier", [](const ChannelRef& ch) { return ch.mod; }, "The modifier holding the channel.")
       .def("__repr__", [](const ChannelRef& ch) { return "<blendcraft.Channel " + std::to_string(ch.index) + ">"; })
       .def_property(
           "name", &Name,

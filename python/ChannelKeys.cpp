@@ -76,7 +76,7 @@ void Key(const ChannelRef& ch, int frame, std::optional<double> percent, std::op
 
 }  // namespace
 
-void BindChannelKeys(py::class_<ChannelRef>& c) {
+void BindChannelKeys(ChannelClass& c) {
   c.def("key", &Key, py::arg("frame"), py::kw_only(), py::arg("percent") = py::none(),
         py::arg("progression") = py::none(), py::arg("smoothing") = py::none(), py::arg("kind") = py::none(),
         py::arg("in_tangent") = py::none(), py::arg("out_tangent") = py::none(),

@@ -21,4 +21,4 @@ const ChannelValue* ChannelValues();
 const ChannelValue& ChannelValueNamed(const std::string& name);
 
 // Channel.key: keys made with the Keys button and the Set Keys dialog.
-void BindChannelKeys(pybind11::class_<ChannelRef>& c);
+void BindChannelKeys(ChannelClass& c);

@@ -42,13 +42,13 @@ NodeRef ImportGltf(const Host& h, const py::object& file, const std::optional<st
 }  // namespace
 
 void BindGltfFiles(py::module_& m) {
-  auto node = py::reinterpret_borrow<py::class_<NodeRef>>(m.attr("Node"));
+  auto node = ClassOf<NodeClass>(m, "Node");
   node.def("export_gltf", &ExportGltf, py::arg("path"), py::arg("frames") = py::none(), py::arg("mode") = py::none(),
            "Writes the node's morph as a glTF 2.0 file (.gltf or .glb), as the export-gltf step: over frames "
            "(first, last), by default the animation range; mode \"channels\" carries each channel target as a "
            "morph target with its weights, \"baked\" one target per frame, and by default the step chooses. "
            "Answers the file's path.");
-  auto host = py::reinterpret_borrow<py::class_<Session, Host>>(m.attr("Host"));
+  auto host = ClassOf<HostClass>(m, "Host");
   host.def("import_gltf", &ImportGltf, py::arg("path"), py::arg("name") = py::none(), py::arg("mesh") = py::none(),
            py::arg("channels") = false,
            "Reads a mesh of a glTF 2.0 file (the first, or the one named mesh) into a new node (named name, by "

@@ -46,5 +46,10 @@ struct ChannelRef {
   int index;  // 0 to 99
 };
 
+// A modifier's 100 channels as a sequence.
+struct ChannelsRef {
+  ModifierRef mod;
+};
+
 // Whether mod is a Blendcraft modifier.
 bool IsBlendcraft(Modifier* mod);

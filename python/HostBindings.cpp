@@ -60,12 +60,7 @@ std::vector<std::string> RunJobObject(const Host& h, const py::object& job, cons
 }  // namespace
 
 void BindHost(py::module_& m) {
-  py::class_<Session, Host>(m, "Host", R"(The host program with the Blendcraft module loaded.
-
-One Host is open at a time in a process (the host's platform is process-wide):
-close it, or use it in a with statement, before opening another. Every
-operation is done as a person at the host does it, through the same steps as a
-job, so undo, notification and the module's panels stay right.)")
+  ClassOf<HostClass>(m, "Host")
       .def(py::init([](const std::optional<py::object>& module) { return Session::Open(module ? PathText(*module) : ""); }),
            py::arg("module") = py::none(),
            "Loads the module file `module`; by default the BLENDCRAFT_MODULE setting, else the package's own "

@@ -77,12 +77,12 @@ py::array_t<float> Evaluate(const NodeRef& n, std::optional<int> frame) {
 }  // namespace
 
 void BindMeshArrays(py::module_& m) {
-  auto host = py::reinterpret_borrow<py::class_<Session, Host>>(m.attr("Host"));
+  auto host = ClassOf<HostClass>(m, "Host");
   host.def("add_mesh", &AddMesh, py::arg("name"), py::arg("vertices"), py::arg("faces"),
            "A new node holding an editable mesh made from an (N, 3) array of vertex positions and an (M, 3) "
            "array of vertex indices per triangle. ValueError for arrays of another shape, a position that is "
            "not finite or a name already taken; IndexError for a face naming a vertex the mesh lacks.");
-  auto node = py::reinterpret_borrow<py::class_<NodeRef>>(m.attr("Node"));
+  auto node = ClassOf<NodeClass>(m, "Node");
   node.def("evaluate", &Evaluate, py::arg("frame") = py::none(),
            "The node's vertex positions after its whole stack at frame (default: the current frame), as a new "
            "numpy float32 array of shape (N, 3), in the base mesh's vertex order: the same numbers export_mesh "

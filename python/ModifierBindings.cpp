@@ -12,12 +12,7 @@ namespace Layout = BlendcraftLayout;
 
 namespace {
 
-// The modifier's 100 channels as a sequence.
-struct Channels {
-  ModifierRef mod;
-};
-
-ChannelRef ChannelAt(const Channels& c, int i) {
+ChannelRef ChannelAt(const ChannelsRef& c, int i) {
   if (i < 0) i += Layout::kChannels;
   if (i < 0 || i >= Layout::kChannels)
     Raise(ErrorKind::kIndex, "channel " + std::to_string(i) + " is not one of the 100 channels 0 to 99");
@@ -35,7 +30,7 @@ void SetSwitch(const ModifierRef& m, int button, bool on) {
 }
 
 template <int Param, int Button>
-void Switch(py::class_<ModifierRef>& c, const char* name, const char* doc) {
+void Switch(ModifierClass& c, const char* name, const char* doc) {
   c.def_property(
       name, [](const ModifierRef& m) { return MainSwitch(m, Param); },
       [](const ModifierRef& m, bool on) { SetSwitch(m, Button, on); }, doc);
@@ -44,27 +39,24 @@ void Switch(py::class_<ModifierRef>& c, const char* name, const char* doc) {
 }  // namespace
 
 void BindModifier(py::module_& m) {
-  py::class_<Channels>(m, "Channels", "The modifier's 100 channels, by index 0 to 99.")
-      .def("__len__", [](const Channels&) { return Layout::kChannels; })
+  ClassOf<ChannelsClass>(m, "Channels")
+      .def("__len__", [](const ChannelsRef&) { return Layout::kChannels; })
       .def("__getitem__", &ChannelAt)
       .def("__getitem__",
-           [](const Channels& c, const py::slice& slice) {
+           [](const ChannelsRef& c, const py::slice& slice) {
              py::ssize_t start = 0, stop = 0, step = 0, count = 0;
              slice.compute(Layout::kChannels, &start, &stop, &step, &count);
              py::list picked;
              for (py::ssize_t i = 0; i < count; ++i) picked.append(py::cast(ChannelRef{c.mod, static_cast<int>(start + i * step)}));
              return picked;
            })
-      .def("__iter__", [](const Channels& c) {
+      .def("__iter__", [](const ChannelsRef& c) {
         py::list all;
         for (int i = 0; i < Layout::kChannels; ++i) all.append(py::cast(ChannelRef{c.mod, i}));
         return py::iter(all);
       });
 
-  py::class_<ModifierRef> mod(m, "Modifier", R"(A Blendcraft modifier on a node's stack.
-
-Setting a value works the modifier's own panels: the node is selected so that
-its panels open, which the host allows for the top modifier of a node only.)");
+  ModifierClass mod = ClassOf<ModifierClass>(m, "Modifier");
   mod.def_property_readonly("node", &ModifierRef::Node, "The node whose stack holds the modifier.")
       .def("__eq__", [](const ModifierRef& a, const ModifierRef& b) { return a == b; })
       .def("__repr__", [](const ModifierRef& r) { return "<blendcraft.Modifier of \"" + r.Node().Name() + "\">"; })
@@ -72,7 +64,7 @@ its panels open, which the host allows for the top modifier of a node only.)");
           "channels",
           [](const ModifierRef& r) {
             r.Get();
-            return Channels{r};
+            return ChannelsRef{r};
           },
           "The 100 channels.")
       .def_property(

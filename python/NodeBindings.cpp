@@ -25,8 +25,8 @@ std::vector<ModifierRef> Modifiers(const NodeRef& n) {
 }  // namespace
 
 void BindNode(py::module_& m) {
-  py::class_<NodeRef>(m, "Node", "A node of the scene: a base object (a mesh or a primitive) and a modifier stack.")
-      .def_property_readonly("name", [](const NodeRef& n) { return n.Get()->GetName(); })
+  ClassOf<NodeClass>(m, "Node")
+      .def_property_readonly("name", [](const NodeRef& n) { return n.Get()->GetName(); }, "The node's name, unique in its scene.")
       .def("__repr__", [](const NodeRef& n) { return "<blendcraft.Node \"" + n.Name() + "\">"; })
       .def("__eq__", [](const NodeRef& a, const NodeRef& b) { return a == b; })
       .def("__hash__", [](const NodeRef& n) { return py::hash(py::str(n.Name())); })

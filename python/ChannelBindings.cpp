@@ -83,6 +83,8 @@ void BindChannel(py::module_& m) {
           "1 to 100: the channel's number in jobs (set-channel, key-channel) and in their messages.")
       .def_property_readonly("modifier", [](const ChannelRef& ch) { return ch.mod; }, "The modifier holding the channel.")
       .def("__repr__", [](const ChannelRef& ch) { return "<blendcraft.Channel " + std::to_string(ch.index) + ">"; })
+      .def("__eq__", [](const ChannelRef& a, const ChannelRef& b) { return a.mod == b.mod && a.index == b.index; })
+      .def("__hash__", [](const ChannelRef& ch) { return py::hash(py::make_tuple(ch.mod.Node().Name(), ch.index)); })
       .def_property(
           "name", &Name,
           [](const ChannelRef& ch, const std::string& name) { Set(ch, "name", name); },

@@ -59,6 +59,7 @@ void BindModifier(py::module_& m) {
   ModifierClass mod = ClassOf<ModifierClass>(m, "Modifier");
   mod.def_property_readonly("node", &ModifierRef::Node, "The node whose stack holds the modifier.")
       .def("__eq__", [](const ModifierRef& a, const ModifierRef& b) { return a == b; })
+      .def("__hash__", [](const ModifierRef& r) { return py::hash(py::str(r.Node().Name())); })
       .def("__repr__", [](const ModifierRef& r) { return "<blendcraft.Modifier of \"" + r.Node().Name() + "\">"; })
       .def_property_readonly(
           "channels",

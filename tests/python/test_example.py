@@ -21,7 +21,8 @@ def test_the_tour_runs_end_to_end(host, tmp_path):
     mod = base.add_modifier()
     assert base.modifiers == [mod]
     ch = mod.channels[0]
-    assert (len(mod.channels), ch.index) == (100, 0)
+    assert (len(mod.channels), ch.index, ch.number) == (100, 0, 1)
+    assert mod.channels[-1].index == 99 and mod.channels[:2] == [ch, mod.channels[1]]
     ch.pick(smile)
     assert ch.targets == [smile]
     ch.name = "Smile"

@@ -8,6 +8,7 @@
 #include "app/cli/ServeCommand.h"
 #include "app/jobs/Job.h"
 #include "app/jobs/JobStep.h"
+#include "app/render/FrameWorkers.h"
 
 namespace {
 
@@ -31,6 +32,7 @@ struct Options {
   bool infoJson = false;
   std::string exportOut;
   std::string mode;
+  int jobs = 1;
 };
 
 int Fail(std::ostream& err, const std::string& message, int status) {
@@ -64,6 +66,9 @@ int RunBlendcraft(int argc, const char* const* argv, std::ostream& out, std::ost
   render->add_option("--node", o.node, "The node to render (default: every node carrying a modifier)");
   render->add_option("--out", o.renderOut, "The folder to write into")->required();
   render->add_flag("--normals", o.normals, "Write vertex normals (vn lines)");
+  render->add_option("--jobs", o.jobs, "Split the frames over N worker processes")
+      ->check(CLI::Range(1, kMaxFrameWorkers))
+      ->capture_default_str();
   render->add_option("--up", o.up, "The up axis of the files written: z (the host's) or y")
       ->check(CLI::IsMember({"z", "y"}))
       ->capture_default_str();
@@ -120,7 +125,7 @@ int RunBlendcraft(int argc, const char* const* argv, std::ostream& out, std::ost
     ObjWriteOptions obj;
     obj.normals = o.normals;
     obj.yUp = o.up == "y";
-    ok = RenderScene(app, o.scene, first, last, o.node, o.renderOut, obj, o.quiet, out, error);
+    ok = RenderScene(app, o.scene, first, last, o.node, o.renderOut, obj, o.jobs, o.quiet, out, error);
   } else if (exporter->parsed()) {
     ok = ExportScene(app, o.scene, o.frames, first, last, o.node, o.mode, o.exportOut, o.quiet, out, error);
   } else if (info->parsed()) {

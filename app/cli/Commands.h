@@ -16,9 +16,9 @@ bool RunDemo(HostApp& app, const std::string& folder, bool quiet, std::ostream& 
 
 // Opens the scene and writes frames first to last of the named node, or of
 // every node carrying a modifier when node is empty, into folder, with obj's
-// normals and up axis.
+// normals and up axis, over jobs worker processes.
 bool RenderScene(HostApp& app, const std::string& scenePath, int first, int last, const std::string& node,
-                 const std::string& folder, const ObjWriteOptions& obj, bool quiet, std::ostream& out,
+                 const std::string& folder, const ObjWriteOptions& obj, int jobs, bool quiet, std::ostream& out,
                  std::string& error);
 
 // Opens the scene and exports the named node, or every node carrying a

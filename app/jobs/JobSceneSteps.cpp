@@ -218,8 +218,9 @@ void RenderStep(const Step& s, JobContext& c) {
   ParseFrameRange(s.String("frames"), first, last);
   c.TakeFrames(std::int64_t{last} - first + 1);
   std::string error;
+  const int jobs = s.Int("jobs", 1);
   Ensure(RenderFrames(node, first, last, c.Path(s.String("out")), Progress::StreamFor(c.quiet), c.written, error,
-                      ObjOptionsOf(s, node->GetName())),
+                      ObjOptionsOf(s, node->GetName()), jobs),
          error);
 }
 

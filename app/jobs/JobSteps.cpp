@@ -55,7 +55,7 @@ const std::vector<StepActionEntry>& Vocabulary() {
       {"save-scene", SaveSceneStep, {"file"}},
       {"open-scene", OpenSceneStep, {"file"}},
       {"new-scene", NewSceneStep, {}},
-      {"render", RenderStep, {"node", "frames", "out", "normals", "up"}},
+      {"render", RenderStep, {"node", "frames", "out", "normals", "up", "jobs"}},
       {"export-mesh", ExportMeshStep, {"node", "file", "frame", "ticks", "normals", "up"}},
       {"export-gltf", ExportGltfStep, {"node", "file", "frames", "mode"}},
       {"import-gltf", ImportGltfStep, {"file", "node", "mesh", "channels"}},

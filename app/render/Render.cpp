@@ -7,6 +7,7 @@
 #include "app/io/SafeFileName.h"
 #include "app/meshio/ObjFile.h"
 #include "app/render/FrameTime.h"
+#include "app/render/FrameWorkers.h"
 #include "app/render/Progress.h"
 #include "host/AnimState.h"
 #include "host/Object.h"
@@ -69,7 +70,7 @@ std::string FrameFileName(const std::string& nodeName, int frame, int first, int
 }
 
 bool RenderFrames(SceneNode* node, int first, int last, const std::string& folder, std::FILE* progressStream,
-                  std::vector<std::string>& written, std::string& error, const ObjWriteOptions& options) {
+                  std::vector<std::string>& written, std::string& error, const ObjWriteOptions& options, int jobs) {
   // Every frame between two times is a time, so checking the ends checks the range.
   TimeValue start = 0, end = 0;
   if (!FrameTime(first, start, error) || !FrameTime(last, end, error)) return false;
@@ -86,17 +87,28 @@ bool RenderFrames(SceneNode* node, int first, int last, const std::string& folde
   ObjWriteOptions named = options;
   named.name = node->GetName();
   ObjFormatter formatter(named);
-  Progress progress(progressStream, std::string("render ") + node->GetName(), std::int64_t{last} - first + 1);
-  for (std::int64_t frame = first; frame <= last; ++frame) {
+  auto pathOf = [&](std::int64_t frame) {
+    return (fs::path(folder) / FrameFileName(node->GetName(), static_cast<int>(frame), first, last)).string();
+  };
+  auto renderFrame = [&](std::int64_t frame, std::string& frameError) {
     Mesh mesh;
-    if (!NodeMeshAt(node, static_cast<TimeValue>(frame * GetTicksPerFrame()), mesh, error)) {
-      error = "frame " + std::to_string(frame) + ": " + error;
+    if (!NodeMeshAt(node, static_cast<TimeValue>(frame * GetTicksPerFrame()), mesh, frameError)) {
+      frameError = "frame " + std::to_string(frame) + ": " + frameError;
       return false;
     }
-    std::string path = (fs::path(folder) / FrameFileName(node->GetName(), static_cast<int>(frame), first, last)).string();
-    if (!formatter.Write(path, mesh, error)) return false;
-    written.push_back(path);
-    progress.Update(frame - first + 1);
-  }
-  return true;
+    return formatter.Write(pathOf(frame), mesh, frameError);
+  };
+  // Frames finish out of order across workers; the files written are listed in
+  // frame order.
+  std::vector<bool> done(static_cast<std::size_t>(std::int64_t{last} - first + 1), false);
+  std::int64_t count = 0;
+  Progress progress(progressStream, std::string("render ") + node->GetName(), std::int64_t{last} - first + 1);
+  auto frameDone = [&](std::int64_t frame) {
+    done[static_cast<std::size_t>(frame - first)] = true;
+    progress.Update(++count);
+  };
+  const bool ok = ForEachFrame(first, last, jobs, renderFrame, frameDone, error);
+  for (std::int64_t frame = first; frame <= last; ++frame)
+    if (done[static_cast<std::size_t>(frame - first)]) written.push_back(pathOf(frame));
+  return ok;
 }

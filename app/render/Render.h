@@ -25,6 +25,9 @@ std::string FrameFileName(const std::string& nodeName, int frame, int first, int
 // folder, made if missing, each file whole or not at all; progress goes to the
 // stream when it is not null. written gets every file made, in order. The files
 // are named after the node ("o NAME") and written with options' normals and up
-// axis; the polygons are formatted once for all frames.
+// axis; the polygons are formatted once for all frames. jobs above 1 splits the
+// frames over that many forked worker processes (see ForEachFrame); a failing
+// frame fails the render and leaves only whole files.
 bool RenderFrames(SceneNode* node, int first, int last, const std::string& folder, std::FILE* progress,
-                  std::vector<std::string>& written, std::string& error, const ObjWriteOptions& options = {});
+                  std::vector<std::string>& written, std::string& error, const ObjWriteOptions& options = {},
+                  int jobs = 1);

@@ -35,7 +35,7 @@ int OpenTemporary(const std::string& path, std::string& temp) {
   }
 }
 
-bool WriteAll(int fd, const std::string& content) {
+bool WriteAll(int fd, std::string_view content) {
   const char* at = content.data();
   std::size_t left = content.size();
   while (left > 0) {
@@ -51,13 +51,18 @@ bool WriteAll(int fd, const std::string& content) {
 }  // namespace
 
 bool WriteFileWhole(const std::string& path, const std::string& content, std::string& error) {
+  return WriteFileWhole(path, std::vector<std::string_view>{content}, error);
+}
+
+bool WriteFileWhole(const std::string& path, const std::vector<std::string_view>& pieces, std::string& error) {
   std::string temp;
   int fd = OpenTemporary(path, temp);
   if (fd < 0) {
     error = "cannot write " + path + ": " + std::strerror(errno);
     return false;
   }
-  bool written = WriteAll(fd, content);
+  bool written = true;
+  for (std::string_view piece : pieces) written = written && WriteAll(fd, piece);
   int writeErrno = errno;
   bool closed = ::close(fd) == 0;
   if (!written || !closed) {

@@ -5,6 +5,8 @@
 #pragma once
 #include <cstddef>
 #include <string>
+#include <string_view>
+#include <vector>
 
 // The most a whole-file read takes from one file: 512 MiB.
 constexpr std::size_t kMaxFileBytes = std::size_t{512} << 20;
@@ -14,6 +16,8 @@ constexpr std::size_t kMaxFileBytes = std::size_t{512} << 20;
 // process or others, each use their own temporary file, so the file at path is
 // always one writer's content whole.
 bool WriteFileWhole(const std::string& path, const std::string& content, std::string& error);
+// The same for content in pieces, written one after another.
+bool WriteFileWhole(const std::string& path, const std::vector<std::string_view>& pieces, std::string& error);
 
 // Reads the whole file at path into content; error names the file on failure.
 // A file of more than limit bytes is refused, having read at most 64 KiB more

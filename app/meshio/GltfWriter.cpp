@@ -228,6 +228,14 @@ bool WriteGltfFile(const std::string& path, const std::vector<GltfMesh>& meshes,
     return false;
   }
   Builder b;
+  // The buffer's size, near enough that it is laid out without moving.
+  std::size_t bytes = 0;
+  for (const GltfMesh& m : meshes) {
+    const std::size_t n = m.base.verts.size();
+    bytes += 64 + 32 * n + 12 * m.base.faces.size() + 8 * m.times.size() + 4 * m.weights.size();
+    for (const GltfMorphTarget& t : m.targets) bytes += 8 + 12 * (t.positions.size() + t.normals.size());
+  }
+  b.bin.reserve(bytes);
   b.model.asset.version = "2.0";
   b.model.asset.generator = "Blendcraft";
   tinygltf::Animation animation;
@@ -261,21 +269,19 @@ bool WriteGltfFile(const std::string& path, const std::vector<GltfMesh>& meshes,
     std::string json = JsonText(doc);
     json.resize((json.size() + 3) / 4 * 4, ' ');
     b.bin.resize((b.bin.size() + 3) / 4 * 4, '\0');
-    std::string file;
-    file.reserve(28 + json.size() + b.bin.size());
-    auto put32 = [&file](std::size_t v) {
-      for (int i = 0; i < 4; ++i) file += static_cast<char>((v >> (8 * i)) & 0xff);
+    std::string head;
+    auto put32 = [&head](std::size_t v) {
+      for (int i = 0; i < 4; ++i) head += static_cast<char>((v >> (8 * i)) & 0xff);
     };
-    file += "glTF";
+    head += "glTF";
     put32(2);
     put32(12 + 8 + json.size() + 8 + b.bin.size());
     put32(json.size());
-    file += "JSON";
-    file += json;
+    head += "JSON";
+    head += json;
     put32(b.bin.size());
-    file += std::string("BIN\0", 4);
-    file += b.bin;
-    return WriteFileWhole(path, file, error);
+    head += std::string("BIN\0", 4);
+    return WriteFileWhole(path, {head, b.bin}, error);
   }
   std::string binName = fs::path(path).stem().string() + ".bin";
   doc["buffers"][0] = {{"byteLength", b.bin.size()}, {"uri", UriOf(binName)}};

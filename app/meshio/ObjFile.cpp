@@ -103,7 +103,7 @@ void Put(std::string& out, float v) {
   char digits[32];
   digits[0] = ' ';
   auto [end, ec] = std::to_chars(digits + 1, digits + sizeof digits, v);
-  out.append(digits, end);
+  out.append(digits, static_cast<std::size_t>(end - digits));
 }
 
 void PutIndex(std::string& out, DWORD i) {
@@ -259,15 +259,14 @@ bool ObjFormatter::FormatFixed(const Mesh& mesh, std::string& error) {
   return true;
 }
 
-bool ObjFormatter::Text(const Mesh& mesh, std::string& text, std::string& error) {
+bool ObjFormatter::FormatMoving(const Mesh& mesh, std::string& vertices, std::string& normals, std::string& error) {
   if (!cached_ || !(faces_ == mesh.faces) || !(tvFaces_ == mesh.tvFace) || !(tVerts_ == mesh.tVerts))
     if (!FormatFixed(mesh, error)) return false;
-  std::string out;
   const std::size_t numVerts = mesh.verts.size();
-  out.reserve(64 + options_.name.size() + numVerts * (options_.normals ? 80 : 40) + textureText_.size() +
-              faceText_.size());
-  out += options_.yUp ? "# up axis: y\n" : "# up axis: z\n";
-  if (!options_.name.empty()) out += "o " + OneLine(options_.name) + "\n";
+  vertices.clear();
+  vertices.reserve(64 + options_.name.size() + numVerts * 40);
+  vertices += options_.yUp ? "# up axis: y\n" : "# up axis: z\n";
+  if (!options_.name.empty()) vertices += "o " + OneLine(options_.name) + "\n";
   const Point3* verts = mesh.verts.data();
   for (std::size_t i = 0; i < numVerts; ++i) {
     const Point3& p = verts[i];
@@ -276,34 +275,42 @@ bool ObjFormatter::Text(const Mesh& mesh, std::string& text, std::string& error)
       return false;
     }
     Point3 q = options_.yUp ? ToYUp(p) : p;
-    out += 'v';
-    Put(out, q.x);
-    Put(out, q.y);
-    Put(out, q.z);
-    out += '\n';
+    vertices += 'v';
+    Put(vertices, q.x);
+    Put(vertices, q.y);
+    Put(vertices, q.z);
+    vertices += '\n';
   }
-  out += textureText_;
-  if (options_.normals)
+  normals.clear();
+  if (options_.normals) {
+    normals.reserve(numVerts * 40);
     for (const Point3& n : VertexNormals(mesh)) {
       Point3 q = options_.yUp ? ToYUp(n) : n;
-      out += "vn";
-      Put(out, q.x);
-      Put(out, q.y);
-      Put(out, q.z);
-      out += '\n';
+      normals += "vn";
+      Put(normals, q.x);
+      Put(normals, q.y);
+      Put(normals, q.z);
+      normals += '\n';
     }
-  out += faceText_;
-  text = std::move(out);
+  }
+  return true;
+}
+
+bool ObjFormatter::Text(const Mesh& mesh, std::string& text, std::string& error) {
+  std::string vertices, normals;
+  if (!FormatMoving(mesh, vertices, normals, error)) return false;
+  text = vertices + textureText_ + normals + faceText_;
   return true;
 }
 
 bool ObjFormatter::Write(const std::string& path, const Mesh& mesh, std::string& error) {
-  std::string text;
-  if (!Text(mesh, text, error)) {
+  std::string vertices, normals;
+  if (!FormatMoving(mesh, vertices, normals, error)) {
     error = "cannot write " + path + ": " + error;
     return false;
   }
-  return WriteFileWhole(path, text, error);
+  // The kept lines go to the file as they are, not copied into one text.
+  return WriteFileWhole(path, {vertices, textureText_, normals, faceText_}, error);
 }
 
 bool ObjText(const Mesh& mesh, std::string& text, std::string& error, const ObjWriteOptions& options) {

@@ -43,6 +43,8 @@ class ObjFormatter {
 
  private:
   bool FormatFixed(const Mesh& mesh, std::string& error);
+  // The lines that change with the vertices: the header, vertices and normals.
+  bool FormatMoving(const Mesh& mesh, std::string& vertices, std::string& normals, std::string& error);
 
   ObjWriteOptions options_;
   bool cached_ = false;

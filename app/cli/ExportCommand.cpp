@@ -1,4 +1,6 @@
 // The export command: a saved scene's morphs over a frame range as one glTF file.
+#include <filesystem>
+
 #include "app/cli/Commands.h"
 #include "app/render/GltfExport.h"
 #include "host/AnimState.h"
@@ -32,6 +34,9 @@ bool ExportScene(HostApp& app, const std::string& scenePath, const std::string& 
       return false;
     }
   }
+  // The file may go into a folder not made yet, as a render's frames may.
+  std::error_code ec;
+  if (std::filesystem::path(path).has_parent_path()) std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
   std::vector<std::string> notes;
   if (!ExportGltf(app.GetScene(), nodes, first, last, m, path, notes, error)) return false;
   if (!quiet) {

@@ -16,6 +16,7 @@
 #include "app/meshio/GltfFile.h"
 #include "app/render/Render.h"
 #include "host/win/UserAgent.h"
+#include "resources/ResourceIds.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -233,6 +234,33 @@ TEST_F(GltfImport, CutGlbFilesAreRefused) {
     EXPECT_FALSE(ReadGltfBytes(std::string(cut.begin(), cut.end()), "cut.glb", none, error)) << n;
     EXPECT_EQ(error.rfind("cut.glb: ", 0), 0u) << error;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The export command on a saved scene: the mode it used on stdout, wrong usage
+// with status 2, a refused mode with status 1 and its reason.
+TEST_F(GltfImport, ExportCommandSaysItsModeAndRefusesWithAReason) {
+  HandMade file;
+  file.Write(dir / "files");
+  JobResult r = Run({JobStepOf("import-gltf", {{"file", "files/quad.gltf"}, {"channels", true}}),
+                     JobControlStepOf("check", "Parameters", IDC_RELATIVE, {{"checked", false}}),
+                     JobStepOf("save-scene", {{"file", "absolute.bcs"}})});
+  ASSERT_TRUE(r.ok) << r.error;
+  ProgramResult ok = RunProgram({"export", "absolute.bcs", "--out", "out/a.gltf", "--frames", "0-10"}, dir);
+  EXPECT_EQ(ok.status, 0) << ok.err;
+  EXPECT_NE(ok.out.find("Quad: baked, one morph target per frame, because the morph of Quad is absolute"), std::string::npos) << ok.out;
+  EXPECT_TRUE(fs::exists(dir / "out" / "a.gltf") && fs::exists(dir / "out" / "a.bin"));
+  ProgramResult refused = RunProgram({"export", "absolute.bcs", "--out", "b.glb", "--mode", "channels"}, dir);
+  EXPECT_EQ(refused.status, 1);
+  ExpectOneLineSaying(refused, {"Quad cannot be exported in channels mode", "absolute"});
+  EXPECT_FALSE(fs::exists(dir / "b.glb"));
+  ProgramResult usage = RunProgram({"export", "absolute.bcs", "--out", "c.glb", "--mode", "frames"}, dir);
+  EXPECT_EQ(usage.status, 2);
+  ProgramResult range = RunProgram({"export", "absolute.bcs", "--out", "c.glb", "--frames", "9-2"}, dir);
+  EXPECT_EQ(range.status, 2);
 }
 
 }  // namespace

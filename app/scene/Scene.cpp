@@ -103,7 +103,11 @@ IOResult Scene::Load(ILoad* iload) {
     if (id != kSceneTimeChunk) return IO_OK;
     SceneTimes times{};
     if (ReadBytes(iload, &times, sizeof(times)) != IO_OK) return IO_ERROR;
-    if (times.ticksPerFrame <= 0 || times.ticksPerFrame > TIME_TICKSPERSEC || times.animEnd < times.animStart)
+    // The infinite times mean "no start" and "no end" to validity: no slider or
+    // range end stands on one.
+    auto isTime = [](std::int32_t t) { return t != TIME_NegInfinity && t != TIME_PosInfinity; };
+    if (times.ticksPerFrame <= 0 || times.ticksPerFrame > TIME_TICKSPERSEC || times.animEnd < times.animStart ||
+        !isTime(times.time) || !isTime(times.animStart) || !isTime(times.animEnd))
       return IO_ERROR;
     time = times.time;
     loadedTicksPerFrame = times.ticksPerFrame;

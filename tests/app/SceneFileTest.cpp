@@ -230,6 +230,36 @@ TEST_F(SceneFiles, ReleasingAnOpenedSceneFreesEveryObject) {
   }
 }
 
+// The infinite times mean "no start" and "no end": a file whose time slider or
+// animation range stands on one is refused, as a job could not set it so.
+TEST_F(SceneFiles, AFileWhoseTimesAreInfiniteIsRefused) {
+  struct Case {
+    const char* what;
+    TimeValue time;
+    Interval range;
+  };
+  const Case cases[] = {
+      {"time slider at the start of time", TIME_NegInfinity, Interval(0, 1600)},
+      {"time slider at the end of time", TIME_PosInfinity, Interval(0, 1600)},
+      {"range from the start of time", 0, Interval(TIME_NegInfinity, 1600)},
+      {"range to the end of time", 0, Interval(0, TIME_PosInfinity)},
+  };
+  for (const Case& c : cases) {
+    app.NewScene();
+    app.GetScene().CreateNode("n", new PlaneObject());
+    app.GetScene().SetTime(c.time);
+    SetAnimRange(c.range);
+    std::string error;
+    ASSERT_TRUE(app.SaveScene(Path("infinite.bcs"), error)) << error;
+    app.NewScene();
+    SetAnimRange(Interval(0, 1600));
+    app.GetScene().CreateNode("kept", new SphereObject());
+    EXPECT_FALSE(app.OpenScene(Path("infinite.bcs"), error)) << c.what;
+    EXPECT_EQ(NodeNames(), std::vector<std::string>{"kept"}) << c.what;
+    EXPECT_EQ(GetAnimEnd(), 1600) << c.what;
+  }
+}
+
 TEST_F(SceneFiles, AFileHoldingSomethingElseThanASceneIsRefused) {
   app.GetScene().CreateNode("kept", new SphereObject());
   auto* lone = new SphereObject();

@@ -14,11 +14,12 @@ bool NodeMeshAt(SceneNode* node, TimeValue t, Mesh& mesh, std::string& error);
 // conversion to one; what names it in errors.
 bool ObjectMeshAt(Object* obj, TimeValue t, const std::string& what, Mesh& mesh, std::string& error);
 
-// The file a frame of a range first..last of a node renders to, NAME_FFFF.obj:
-// frames zero-padded to the width of the range's widest frame (at least four
-// digits), so that the names sort in frame order. A negative frame -f is written
-// as "-" and the padded 10^width - f, so that negative frames sort before frame 0
-// and among themselves in frame order too.
+// The file a frame of a range first..last of a node renders to, NAME_FFFF.obj,
+// NAME the node's name as a safe file name (SafeFileName), so no node's name
+// chooses a folder. Frames are zero-padded to the width of the range's widest
+// frame (at least four digits), so that the names sort in frame order. A negative
+// frame -f is written as "-" and the padded 10^width - f, so that negative frames
+// sort before frame 0 and among themselves in frame order too.
 std::string FrameFileName(const std::string& nodeName, int frame, int first, int last);
 
 // Writes frames first to last (at the current ticks per frame) of node into

@@ -82,7 +82,10 @@ SceneNode* NodeNamed(JobContext& c, const std::string& name) {
   return node;
 }
 
+// The node's name is read before its object is made, so a step whose name is
+// wrong leaves no object behind.
 void ImportMeshStep(const Step& s, JobContext& c) {
+  std::string node = s.String("node");
   Mesh mesh;
   std::string error;
   ObjReadOptions options;
@@ -90,10 +93,11 @@ void ImportMeshStep(const Step& s, JobContext& c) {
   Ensure(ReadObjFile(c.Path(s.String("file")), mesh, error, options), error);
   TriObject* obj = CreateNewTriObject();
   obj->GetMesh() = mesh;
-  AddNode(c, s.String("node"), obj);
+  AddNode(c, node, obj);
 }
 
 void CreatePrimitiveStep(const Step& s, JobContext& c) {
+  std::string node = s.String("node");
   Primitive* prim = NewPrimitive(s.String("type"));
   if (s.Has("params")) {
     const auto& params = s.Raw("params");
@@ -111,7 +115,7 @@ void CreatePrimitiveStep(const Step& s, JobContext& c) {
       prim->SetParam(i, value.get<float>());
     }
   }
-  AddNode(c, s.String("node"), prim);
+  AddNode(c, node, prim);
 }
 
 void AddModifierStep(const Step& s, JobContext& c) {

@@ -203,6 +203,24 @@ TEST_F(Jobs, AMisspeltArgumentStopsTheStepBeforeItActs) {
   EXPECT_TRUE(r.written.empty());
 }
 
+TEST_F(Jobs, AStepThatFailsLeavesNoObjectBehind) {
+  WriteText(dir / "m.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
+  const json steps[] = {
+      JobStepOf("import-mesh", {{"file", "m.obj"}, {"node", 1081}}),
+      JobStepOf("import-mesh", {{"file", "m.obj"}}),
+      JobStepOf("create-primitive", {{"type", "box"}, {"node", json::array()}}),
+      JobStepOf("create-primitive", {{"type", "plane"}, {"params", {{"widthSegs", 2}}}}),
+      JobStepOf("create-primitive", {{"type", "plane"}, {"node", "P"}, {"params", {{"depth", 2}}}}),
+  };
+  std::size_t live = LiveMakerCount();
+  for (const json& step : steps) {
+    JobResult r = Run(Steps({{step}}));
+    EXPECT_FALSE(r.ok) << step.dump();
+    EXPECT_EQ(LiveMakerCount(), live) << step.dump();
+  }
+  EXPECT_EQ(app.GetScene().NumNodes(), 0);
+}
+
 TEST_F(Jobs, OpeningADamagedSceneSaysWhyAndChangesNothing) {
   JobResult made = Run(Steps({ModifiedSphere("A"), {Sphere("B", 30), JobStepOf("save-scene", {{"file", "a.bcs"}})}}));
   ASSERT_TRUE(made.ok) << made.error;

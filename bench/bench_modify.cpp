@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "StreamingRead.h"
@@ -83,7 +84,7 @@ struct Setup {
   std::vector<FloatArray> Arrays() {
     std::vector<FloatArray> arrays = {{&input->GetMesh().verts[0].x, 3 * static_cast<std::size_t>(vertexCount)}};
     for (int c = 0; c < channelCount; ++c)
-      arrays.push_back({&mod->channels[c].shape->verts[0].x, 3 * static_cast<std::size_t>(vertexCount)});
+      arrays.push_back({&std::as_const(mod->channels[c].shape->verts)[0].x, 3 * static_cast<std::size_t>(vertexCount)});
     return arrays;
   }
 };

@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <thread>
 
 #include "MorphScene.h"
 #include "StreamingRead.h"
@@ -52,6 +53,42 @@ void BM_RenderObjFrames(benchmark::State& state) {
 }
 
 BENCHMARK(BM_RenderObjFrames)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The same render split over worker processes (render --jobs N): its speed-up over
+// one process and that speed-up per worker, alternating the two.
+void BM_RenderOverJobs(benchmark::State& state) {
+  static MorphScene s(317, 10);
+  const int jobs = static_cast<int>(state.range(0));
+  constexpr int kJobFrames = 48;
+  const fs::path dir = BenchFolder("render-jobs");
+  std::string error;
+  auto render = [&](int n) {
+    std::vector<std::string> written;
+    if (!RenderFrames(s.base, 0, kJobFrames - 1, dir.string(), nullptr, written, error, {}, n))
+      state.SkipWithError(error.c_str());
+  };
+  for (auto _ : state) render(jobs);
+  std::vector<double> speedups;
+  for (int r = 0; r < 3; ++r) {
+    const double one = FastestSeconds(1, [&] { render(1); });
+    const double many = FastestSeconds(1, [&] { render(jobs); });
+    speedups.push_back(one / many);
+  }
+  const double speedup = MedianOf(speedups);
+  state.counters["speedup"] = speedup;
+  state.counters["per_job"] = speedup / jobs;
+  fs::remove_all(dir);
+}
+
+// Job counts up to the machine's cores, at most 8.
+void JobCounts(benchmark::internal::Benchmark* b) {
+  const int cores = static_cast<int>(std::thread::hardware_concurrency());
+  for (int jobs : {1, 2, 4, 8})
+    if (jobs <= cores) b->Arg(jobs);
+  b->ArgNames({"jobs"})->Unit(benchmark::kMillisecond)->Iterations(1);
+}
+
+BENCHMARK(BM_RenderOverJobs)->Apply(JobCounts);
 
 }  // namespace
 

@@ -1,10 +1,12 @@
 // TargetShape: a channel's evaluated shape, one position per vertex and a vertex
-// selection, always copied from one triangle mesh.
+// selection, always copied from one triangle mesh. The copy of the positions
+// shares the mesh's store until one of them is written, so a shape that is one
+// target's mesh as it stands costs no second copy of it.
 #pragma once
-#include <memory>
 #include "host/BitArray.h"
 #include "host/Mesh.h"
 #include "host/Point3.h"
+#include "host/SharedArray.h"
 
 class TargetShape {
  public:
@@ -14,7 +16,7 @@ class TargetShape {
   TargetShape& operator=(const TargetShape&) = delete;
 
   int count;
-  std::unique_ptr<Point3[]> verts;  // count positions
+  SharedArray<Point3> verts;  // count positions; read them through a const shape to keep sharing
   BitArray sel;
 
   // Whether the positions are bounded for the blend kernel, found once on the first

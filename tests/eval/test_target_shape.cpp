@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "eval/ConvertToTriMesh.h"
 #include "EvalFixture.h"
@@ -43,7 +44,7 @@ class TargetShapeTest : public EvalTest {
     return mod->channels[0].shape;
   }
   std::vector<Point3> ShapeVerts(const TargetShape* s) {
-    return std::vector<Point3>(s->verts.get(), s->verts.get() + s->count);
+    return std::vector<Point3>(s->verts.begin(), s->verts.begin() + s->count);
   }
   // The path through the window slots first .. first + m - 1 at P; a slot for
   // which pointOf answers nothing stands in as the input vertex.
@@ -71,6 +72,32 @@ class TargetShapeTest : public EvalTest {
 
   TriObject* input = nullptr;
 };
+
+TEST_F(TargetShapeTest, OneTargetAtItsEndSharesTheTargetsPositionsUntilOneIsWritten) {
+  Chain(1);
+  mod->mainBlock->SetValue(kMainNumChannels, 0, 1);
+  mod->SetPercent(0, 0, 50.0f);
+  Evaluate(input);
+  const TargetShape* s = mod->channels[0].shape;
+  ASSERT_NE(s, nullptr);
+  const Mesh& target = SlotMesh(0);
+  EXPECT_EQ(ShapeVerts(s), std::vector<Point3>(target.verts.begin(), target.verts.end()));
+  // The evaluation read the shape without copying it: it still holds the target's store.
+  EXPECT_EQ(std::as_const(s->verts).data(), std::as_const(target.verts).data());
+  // The target written afterwards: the shape keeps the positions it was built from.
+  const std::vector<Point3> before = ShapeVerts(s);
+  static_cast<TriObject*>(mod->channels[0].target[0])->GetMesh().setVert(0, Point3(99.0f, 99.0f, 99.0f));
+  EXPECT_EQ(ShapeVerts(s), before);
+  EXPECT_EQ(SlotMesh(0).getVert(0), Point3(99.0f, 99.0f, 99.0f));
+}
+
+TEST_F(TargetShapeTest, AShapeOnThePathHasPositionsOfItsOwn) {
+  Chain(2);
+  const TargetShape* s = Build(150.0f, 0.5f);
+  EXPECT_NE(std::as_const(s->verts).data(), std::as_const(input->GetMesh().verts).data());
+  EXPECT_NE(std::as_const(s->verts).data(), std::as_const(SlotMesh(0).verts).data());
+  EXPECT_NE(std::as_const(s->verts).data(), std::as_const(SlotMesh(1).verts).data());
+}
 
 struct WindowCase {
   const char* name;

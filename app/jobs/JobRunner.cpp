@@ -1,5 +1,6 @@
 // The job runner: reads the job, checks its shape and runs its steps in order,
 // turning a step that cannot be done into one line naming the step.
+#include <algorithm>
 #include <filesystem>
 
 #include "app/io/WholeFile.h"
@@ -43,9 +44,37 @@ void JobContext::TakeFrames(std::int64_t count) {
   frames -= count;
 }
 
+namespace {
+
+// Steps nest lists and objects a few levels deep; one nested deeper than this is
+// refused before any of it is read, so no reading or quoting of it recurses past
+// the stack.
+constexpr std::size_t kMaxStepDepth = 32;
+
+// How deep lists and objects nest in v (a number or a string is 0 deep), found
+// without recursion.
+std::size_t NestingDepth(const nlohmann::json& v) {
+  std::size_t deepest = 0;
+  std::vector<std::pair<const nlohmann::json*, std::size_t>> pending{{&v, 1}};
+  while (!pending.empty()) {
+    auto [value, depth] = pending.back();
+    pending.pop_back();
+    if (!value->is_structured()) continue;
+    deepest = std::max(deepest, depth);
+    for (const auto& item : *value) pending.emplace_back(&item, depth + 1);
+  }
+  return deepest;
+}
+
+}  // namespace
+
 bool RunJobStep(const nlohmann::json& j, JobContext& context, std::string& error) {
   if (!j.is_object()) {
     error = ": a step must be an object with \"do\"";
+    return false;
+  }
+  if (NestingDepth(j) > kMaxStepDepth) {
+    error = ": a step may nest lists and objects " + std::to_string(kMaxStepDepth) + " deep, no deeper";
     return false;
   }
   Step step(j);

@@ -111,6 +111,11 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedFileCase{"job_not_json", "job.json", "steps:\n  - do: select\n", {"run", "job.json"}, {"job.json"}},
         DamagedFileCase{"job_without_steps", "job.json", "{\"step\": []}", {"run", "job.json"}, {"job.json", "\"steps\""}},
         DamagedFileCase{"job_missing", "other.json", "{}", {"run", "job.json"}, {"job.json"}},
+        // Far deeper than the stack could take in a recursive reading or quoting.
+        DamagedFileCase{"job_nested_too_deep", "job.json",
+                        "{\"steps\": [{\"do\": \"select-vertices\", \"node\": \"M\", \"vertices\": " +
+                            std::string(200000, '[') + std::string(200000, ']') + "}]}",
+                        {"run", "job.json"}, {"job.json: step 1", "32 deep"}},
         DamagedFileCase{"scene_not_a_scene", "a.bcs", "hello, world\n", {"info", "a.bcs"}, {"a.bcs"}},
         DamagedFileCase{"scene_empty", "a.bcs", "", {"render", "a.bcs", "--frames", "0-3", "--out", "out"}, {"a.bcs"}},
         DamagedFileCase{"mesh_cut_short", "m.obj", "v 0 0 0\nv 1 0 0\nv 0 1",

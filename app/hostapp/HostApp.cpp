@@ -5,10 +5,16 @@
 #include "app/scene/AppClasses.h"
 #include "host/AnimState.h"
 #include "host/Hold.h"
+#include "host/Object.h"
+#include "host/win/UserAgent.h"
 
-HostApp::HostApp() : scene(new Scene()) { RegisterAppClasses(); }
+HostApp::HostApp() : scene(new Scene()) {
+  RegisterAppClasses();
+  UserAgent::SetIdleHandler([this] { ActionDone(); });
+}
 
 HostApp::~HostApp() {
+  UserAgent::SetIdleHandler(nullptr);
   HostStopPicking();
   CloseCommandPanel(nullptr);
   scene.reset();
@@ -48,6 +54,36 @@ void HostApp::DrawViews(TimeValue t) {
   drawing = true;
   for (SceneNode* node : scene->Nodes()) node->EvalWorldState(t);
   drawing = false;
+}
+
+void HostApp::ActionDone() {
+  if (drawOnRedraw) DrawViews(HostCurrentTime());
+}
+
+SceneNode* HostApp::CreateNode(const std::string& name, Object* base) {
+  SceneNode* node = scene->CreateNode(name, base);
+  ActionDone();
+  return node;
+}
+
+bool HostApp::Undo() {
+  bool done = theHold.Undo();
+  ActionDone();
+  return done;
+}
+
+bool HostApp::Redo() {
+  bool done = theHold.Redo();
+  ActionDone();
+  return done;
+}
+
+void HostApp::SelectVertices(TriObject* mesh, const std::vector<int>& vertices, bool add) {
+  BitArray& selection = mesh->GetMesh().vertSel;
+  if (!add) selection.ClearAll();
+  for (int v : vertices) selection.Set(v);
+  mesh->NotifyDependents(FOREVER, PART_ALL, REFMSG_CHANGE);
+  ActionDone();
 }
 
 HWND HostApp::HostMainWindow() { return panel.MainWindow(); }

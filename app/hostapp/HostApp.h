@@ -1,6 +1,8 @@
 // HostApp: the host program as the module sees it. It implements the host
 // interface over the open scene, the command panel, the pick mode, the material
-// editor and the standard folders, and offers the user's actions on them.
+// editor and the standard folders, and offers the user's actions on them. Each
+// user action, its own and the user agent's, ends with the views drawn at the
+// current time, as a host draws what an action changed.
 #pragma once
 #include <memory>
 #include <set>
@@ -11,6 +13,7 @@
 #include "app/ui/MaterialEditor.h"
 #include "app/module/ModuleLoader.h"
 #include "app/scene/Scene.h"
+#include "host/Object.h"
 #include "plugin/HostInterface.h"
 
 // A view as the pick mode sees it: the node the last node pick found there.
@@ -59,7 +62,12 @@ class HostApp : public IObjParam {
   void SetAnimate(bool on);
   // Evaluates every node at t, as drawing the views does.
   void DrawViews(TimeValue t);
-  // Whether a redraw the module asks for also draws the views (on by default).
+  // The end of a user action: the views are drawn at the current time. A node
+  // the action left unchanged keeps its result and is not evaluated again.
+  void ActionDone();
+  // Whether the host's redraws draw the views: those the module asks for and
+  // the one ending each user action (on by default). Off, a test sees what an
+  // action itself did, before the next evaluation refreshes the panels.
   void SetDrawOnRedraw(bool on) { drawOnRedraw = on; }
   const std::vector<RedrawRecord>& Redraws() const { return redraws; }
   void ClearRedraws() { redraws.clear(); }
@@ -72,6 +80,8 @@ class HostApp : public IObjParam {
   void ClearSelection();
   // The object whose panels are open, or null.
   Animatable* EditedObject() const { return edited; }
+  // A new node named name holding base (which may be null).
+  SceneNode* CreateNode(const std::string& name, Object* base);
   // Stack changes through the host keep the command panel right.
   void AddModifier(SceneNode* node, Modifier* mod);
   void RemoveModifier(SceneNode* node, int index);
@@ -88,6 +98,13 @@ class HostApp : public IObjParam {
   int PanelActivations() const { return panelActivations; }
   // Mouse messages the rollups passed on to the host.
   int RollupMouseMessages() const { return rollupMouseMessages; }
+
+  // The host's undo and redo of one step; false when there is none.
+  bool Undo();
+  bool Redo();
+  // Selects these vertices of an editable mesh, after the ones it has when add
+  // is set; the indices are the mesh's own.
+  void SelectVertices(TriObject* mesh, const std::vector<int>& vertices, bool add);
 
   // Scene files. Opening replaces the open scene only when the whole file reads;
   // otherwise the open scene is left as it was and error says why.
@@ -120,6 +137,7 @@ class HostApp : public IObjParam {
     void operator()(Scene* s) const { s->DeleteThis(); }
   };
   Animatable* EditTarget(SceneNode* node) const;
+  PickOutcome PickInView(INode* node);
   void OpenCommandPanel(Animatable* prev);
   // Closes the open panels; next is the object about to be edited, if any.
   void CloseCommandPanel(Animatable* next);

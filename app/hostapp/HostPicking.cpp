@@ -24,6 +24,12 @@ INode* HostApp::HostPickNode(HWND, IPoint2, PickNodeCallback* filter) {
 }
 
 PickOutcome HostApp::PickNode(INode* node) {
+  PickOutcome outcome = PickInView(node);
+  ActionDone();
+  return outcome;
+}
+
+PickOutcome HostApp::PickInView(INode* node) {
   if (!pickMode) return PickOutcome::kNoPickMode;
   PickModeCallback* mode = pickMode;
   // The view's hit is the node under the cursor until a node pick filters it.
@@ -46,7 +52,8 @@ PickOutcome HostApp::PickNode(INode* node) {
 bool HostApp::RightClickInView() {
   if (!pickMode) return false;
   PickModeCallback* mode = pickMode;
-  if (!mode->RightClick(this, &pickView)) return false;
-  if (pickMode == mode) HostStopPicking();
-  return true;
+  bool ends = mode->RightClick(this, &pickView);
+  if (ends && pickMode == mode) HostStopPicking();
+  ActionDone();
+  return ends;
 }

@@ -51,11 +51,12 @@ void HostApp::SetSelection(const std::vector<SceneNode*>& nodes) {
     }
   if (next == prev && prev) {
     scene->SetSelection(nodes);
-    return;
+  } else {
+    CloseCommandPanel(next);
+    scene->SetSelection(nodes);
+    OpenCommandPanel(prev);
   }
-  CloseCommandPanel(next);
-  scene->SetSelection(nodes);
-  OpenCommandPanel(prev);
+  ActionDone();
 }
 
 void HostApp::SelectNode(SceneNode* node) { SetSelection(node ? std::vector<SceneNode*>{node} : std::vector<SceneNode*>{}); }
@@ -72,6 +73,7 @@ void HostApp::AddModifier(SceneNode* node, Modifier* mod) {
   if (shown) CloseCommandPanel(mod);
   node->AddModifier(mod);
   if (shown) OpenCommandPanel(nullptr);
+  ActionDone();
 }
 
 void HostApp::RemoveModifier(SceneNode* node, int index) {
@@ -80,6 +82,7 @@ void HostApp::RemoveModifier(SceneNode* node, int index) {
   if (shown) CloseCommandPanel(nullptr);
   node->RemoveModifier(index);
   if (shown) OpenCommandPanel(nullptr);
+  ActionDone();
 }
 
 void HostApp::DeleteNode(SceneNode* node) {
@@ -88,6 +91,7 @@ void HostApp::DeleteNode(SceneNode* node) {
   if (shown) CloseCommandPanel(nullptr);
   scene->DeleteNode(node);
   if (shown) OpenCommandPanel(nullptr);
+  ActionDone();
 }
 
 INode* HostApp::HostSelectedNode(int index) {

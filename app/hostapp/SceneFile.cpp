@@ -37,6 +37,7 @@ bool HostApp::OpenScene(const std::string& path, std::string& error) {
     SetTicksPerFrame(opened->LoadedTicksPerFrame());
     SetAnimRange(opened->LoadedAnimRange());
   }
+  ActionDone();
   return true;
 }
 

@@ -14,7 +14,6 @@
 #include "app/render/Render.h"
 #include "app/jobs/StateDump.h"
 #include "host/AnimState.h"
-#include "host/Hold.h"
 
 namespace fs = std::filesystem;
 
@@ -29,8 +28,7 @@ void AddNode(JobContext& c, const std::string& name, Object* base) {
     base->DeleteThis();
     throw StepError("a node named \"" + name + "\" is already in the scene");
   }
-  c.app.GetScene().CreateNode(name, base);
-  c.app.DrawViews(c.app.HostCurrentTime());
+  c.app.CreateNode(name, base);
 }
 
 Primitive* NewPrimitive(const std::string& type) {
@@ -132,7 +130,6 @@ void AddModifierStep(const Step& s, JobContext& c) {
     throw StepError("the class \"" + name + "\" made no modifier");
   }
   c.app.AddModifier(node, mod);
-  c.app.DrawViews(c.app.HostCurrentTime());
 }
 
 void DeleteNodeStep(const Step& s, JobContext& c) { c.app.DeleteNode(NodeNamed(c, s.String("node"))); }
@@ -184,22 +181,17 @@ void SelectVerticesStep(const Step& s, JobContext& c) {
     return "vertex " + std::to_string(v) + " is not one of the " + std::to_string(mesh.getNumVerts()) +
            " vertices of \"" + node->GetName() + "\"";
   });
-  if (!s.Bool("add", false)) mesh.vertSel.ClearAll();
-  for (int v : picked) mesh.vertSel.Set(v);
-  tri->NotifyDependents(FOREVER, PART_ALL, REFMSG_CHANGE);
-  c.app.DrawViews(c.app.HostCurrentTime());
+  c.app.SelectVertices(tri, picked, s.Bool("add", false));
 }
 
 void UndoStep(const Step& s, JobContext& c) {
   for (int i = s.Int("count", 1); i > 0; --i)
-    if (!theHold.Undo()) throw StepError("there is nothing to undo");
-  c.app.DrawViews(c.app.HostCurrentTime());
+    if (!c.app.Undo()) throw StepError("there is nothing to undo");
 }
 
 void RedoStep(const Step& s, JobContext& c) {
   for (int i = s.Int("count", 1); i > 0; --i)
-    if (!theHold.Redo()) throw StepError("there is nothing to redo");
-  c.app.DrawViews(c.app.HostCurrentTime());
+    if (!c.app.Redo()) throw StepError("there is nothing to redo");
 }
 
 void SaveSceneStep(const Step& s, JobContext& c) {
@@ -211,7 +203,6 @@ void SaveSceneStep(const Step& s, JobContext& c) {
 void OpenSceneStep(const Step& s, JobContext& c) {
   std::string error;
   Ensure(c.app.OpenScene(c.Path(s.String("file")), error), error);
-  c.app.DrawViews(c.app.HostCurrentTime());
 }
 
 void NewSceneStep(const Step&, JobContext& c) { c.app.NewScene(); }

@@ -168,11 +168,15 @@ nlohmann::json StateJson(HostApp& app, TimeValue t) {
   for (SceneNode* node : scene.Nodes()) {
     nlohmann::json n = {{"name", node->GetName()}};
     if (Object* base = node->GetObjectRef()) n["object"] = ClassNameOf(base);
-    ObjectState os = node->EvalWorldState(t);
-    if (auto* tri = dynamic_cast<TriObject*>(os.obj)) {
-      n["vertices"] = tri->GetMesh().getNumVerts();
-      n["faces"] = tri->GetMesh().getNumFaces();
-    }
+    // The dump shows the node as the host last evaluated it, and evaluates
+    // nothing itself: an evaluation would bring the panels up to date and hide
+    // what the person at the host sees.
+    TimeValue evaluatedAt = 0;
+    const ObjectState* last = node->LastResult(evaluatedAt);
+    n["evaluated"] = nullptr;
+    if (auto* tri = last ? dynamic_cast<TriObject*>(last->obj) : nullptr)
+      n["evaluated"] = {{"time", evaluatedAt}, {"vertices", tri->GetMesh().getNumVerts()},
+                        {"faces", tri->GetMesh().getNumFaces()}};
     nlohmann::json stack = nlohmann::json::array();
     for (int i = 0; i < node->NumModifiers(); ++i)
       if (Modifier* mod = node->GetModifier(i)) stack.push_back(ModifierJson(mod, &scene, t));

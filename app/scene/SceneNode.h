@@ -41,6 +41,12 @@ class SceneNode : public INode {
   ObjectState EvalWorldState(TimeValue t) override;
   // Whether a result for t is cached and still valid.
   bool HasCachedResult(TimeValue t) const { return cache.valid && cache.time == t; }
+  // The result of the last evaluation and its time, or null when the node has
+  // changed since or was never evaluated. Asking evaluates nothing.
+  const ObjectState* LastResult(TimeValue& t) const {
+    t = cache.time;
+    return cache.valid ? &cache.state : nullptr;
+  }
   // How many times the stack was evaluated (cache misses).
   int EvaluationCount() const { return evaluations; }
   // Frees the cached result and the objects the pipeline made for it.

@@ -6,6 +6,31 @@
 
 #include "host/win/WindowObject.h"
 
+namespace {
+
+int actionDepth = 0;
+
+std::function<void()>& IdleHandler() {
+  static std::function<void()> handler;
+  return handler;
+}
+
+}  // namespace
+
+UserAgent::Result RunAction(const std::function<UserAgent::Result()>& action) {
+  struct Depth {
+    Depth() { ++actionDepth; }
+    ~Depth() { --actionDepth; }
+  };
+  UserAgent::Result result;
+  {
+    Depth depth;
+    result = action();
+  }
+  if (actionDepth == 0 && IdleHandler()) IdleHandler()();
+  return result;
+}
+
 namespace UserAgent {
 
 namespace {
@@ -15,21 +40,23 @@ namespace {
 // activation.
 template <class F>
 Result Act(HWND control, UINT button, F action) {
-  DispatchGuard guard;
-  Result reachable = Reachable(control);
-  if (!reachable) return reachable;
-  if (button) {
-    HWND top = control;
-    while (Window* w = FindWindowObject(top)) {
-      if (!w->parent) break;
-      top = w->parent;
-    }
-    SendMessageA(control, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(top),
-                 MAKELPARAM(HTCLIENT, button));
-    reachable = Reachable(control);
+  return RunAction([&] {
+    DispatchGuard guard;
+    Result reachable = Reachable(control);
     if (!reachable) return reachable;
-  }
-  return action(*FindWindowObject(control)->state);
+    if (button) {
+      HWND top = control;
+      while (Window* w = FindWindowObject(top)) {
+        if (!w->parent) break;
+        top = w->parent;
+      }
+      SendMessageA(control, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(top),
+                   MAKELPARAM(HTCLIENT, button));
+      reachable = Reachable(control);
+      if (!reachable) return reachable;
+    }
+    return action(*FindWindowObject(control)->state);
+  });
 }
 
 bool IsRadio(HWND control) {
@@ -78,7 +105,11 @@ Result ClickRow(HWND list, int row, RowClick how) {
   return Act(list, WM_LBUTTONDOWN, [&](ControlState& s) { return s.ClickRow(list, row, how); });
 }
 
-Result SelectRows(HWND list, const std::vector<int>& rows) {
+namespace {
+
+// A click on the first row, then on each other (control-clicks, or plain clicks
+// that toggle in a simple multiple-selection list).
+Result SelectEachRow(HWND list, const std::vector<int>& rows) {
   std::vector<int> wanted;
   for (int row : rows)
     if (std::find(wanted.begin(), wanted.end(), row) == wanted.end()) wanted.push_back(row);
@@ -101,6 +132,12 @@ Result SelectRows(HWND list, const std::vector<int>& rows) {
   for (std::size_t i = 1; result && i < wanted.size(); ++i)
     result = ClickRow(list, wanted[i], RowClick::Control);
   return result;
+}
+
+}  // namespace
+
+Result SelectRows(HWND list, const std::vector<int>& rows) {
+  return RunAction([&] { return SelectEachRow(list, rows); });
 }
 
 Result DoubleClickRow(HWND list, int row) {
@@ -131,6 +168,8 @@ Result CloseWindow(HWND window) {
 void SetModalHandler(std::function<void(HWND dialog)> handler) {
   ModalHandler() = std::move(handler);
 }
+
+void SetIdleHandler(std::function<void()> handler) { IdleHandler() = std::move(handler); }
 
 void Reset() {
   ResetMessageBoxes();

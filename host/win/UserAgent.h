@@ -58,7 +58,11 @@ HOSTAPI void QueueFilePath(const std::string& path);
 HOSTAPI void QueueFileCancel();
 // Called with each modal dialog once its WM_INITDIALOG has left it open.
 HOSTAPI void SetModalHandler(std::function<void(HWND dialog)> handler);
-// Clears the queues, the handler and the logs.
+// Called each time an action above has been handled (the outermost one, when
+// actions nest), as the host's message loop goes idle after the person's input:
+// the host draws there what the action changed. Null for none; Reset keeps it.
+HOSTAPI void SetIdleHandler(std::function<void()> handler);
+// Clears the queues, the modal handler and the logs.
 HOSTAPI void Reset();
 
 // Finding windows.

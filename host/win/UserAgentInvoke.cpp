@@ -18,22 +18,26 @@ Result Parent(HWND control, HWND& parent) {
 }  // namespace
 
 Result InvokeCommand(HWND control, int code) {
-  DispatchGuard guard;
-  HWND parent = nullptr;
-  Result found = Parent(control, parent);
-  if (!found) return found;
-  WORD id = static_cast<WORD>(FindWindowObject(control)->id);
-  SendMessageA(parent, WM_COMMAND, MAKEWPARAM(id, static_cast<WORD>(code)), reinterpret_cast<LPARAM>(control));
-  return Result{};
+  return RunAction([&] {
+    DispatchGuard guard;
+    HWND parent = nullptr;
+    Result found = Parent(control, parent);
+    if (!found) return found;
+    WORD id = static_cast<WORD>(FindWindowObject(control)->id);
+    SendMessageA(parent, WM_COMMAND, MAKEWPARAM(id, static_cast<WORD>(code)), reinterpret_cast<LPARAM>(control));
+    return Result{};
+  });
 }
 
 Result InvokeContextMenu(HWND control) {
-  DispatchGuard guard;
-  HWND parent = nullptr;
-  Result found = Parent(control, parent);
-  if (!found) return found;
-  SendMessageA(parent, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(control), 0);
-  return Result{};
+  return RunAction([&] {
+    DispatchGuard guard;
+    HWND parent = nullptr;
+    Result found = Parent(control, parent);
+    if (!found) return found;
+    SendMessageA(parent, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(control), 0);
+    return Result{};
+  });
 }
 
 }  // namespace UserAgent

@@ -95,6 +95,10 @@ class DispatchGuard {
   DispatchGuard& operator=(const DispatchGuard&) = delete;
 };
 
+// Runs one action of the user agent; once the outermost has been handled, the
+// idle handler runs.
+UserAgent::Result RunAction(const std::function<UserAgent::Result()>& action);
+
 // WM_COMMAND to the control's parent with MAKEWPARAM(id, code) and the control.
 void NotifyParent(HWND control, WORD code);
 // Shown and enabled, with every ancestor; else false with the reason.

@@ -346,6 +346,50 @@ TEST_F(Jobs, PickedTargetsNameTheChannelAndUndoRedoTakeThemBackAndForth) {
   EXPECT_EQ(ChannelBlockOf(Dump(), "A", 0)["params"][6]["value"], 2);
 }
 
+std::vector<UserAgent::ListRow> TargetRows(HostApp& app) {
+  for (const auto& rollup : app.Panel().Rollups())
+    if (rollup.title == "Channel Settings")
+      if (auto view = UserAgent::Snapshot(UserAgent::FindControl(rollup.page, IDC_TARGET_LIST))) return view->rows;
+  ADD_FAILURE() << "no target list";
+  return {};
+}
+
+// The host evaluates and draws after every action that changes the scene, so
+// the panels show a pick at once: the target list has its row and Progression
+// reaches the new target.
+TEST_F(Jobs, ThePanelsFollowAPickAtOnce) {
+  ASSERT_TRUE(Run(Steps({ModifiedSphere("A"), {Sphere("Big", 40)}, Pick("Big")})).ok);
+  std::vector<UserAgent::ListRow> rows = TargetRows(app);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_NE(rows[0].text.find("Big"), std::string::npos) << rows[0].text;
+  JobResult r = Run(Steps({{JobControlStepOf("drag-spinner", "Channel Settings", IDC_PROGRESSION_SPIN, {{"value", 100}}),
+                            JobControlStepOf("release-spinner", "Channel Settings", IDC_PROGRESSION_SPIN)}}));
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(ChannelBlockOf(Dump(), "A", 0)["params"][1]["value"], 100.0);
+}
+
+// A dump reports what the host shows and changes nothing: it evaluates no node,
+// and a node changed since its last evaluation has no evaluated result.
+TEST_F(Jobs, AStateDumpEvaluatesNothing) {
+  ASSERT_TRUE(Run(Steps({ModifiedSphere("A"), {Sphere("Big", 40)}, Pick("Big")})).ok);
+  SceneNode* a = app.GetScene().FindNode("A");
+  int evaluations = a->EvaluationCount();
+  ASSERT_TRUE(Run(Steps({{JobStepOf("dump-state", {{"file", "s.json"}, {"frame", 10}})}})).ok);
+  EXPECT_EQ(a->EvaluationCount(), evaluations);
+  json state = json::parse(FileText(dir / "s.json"));
+  const json& drawn = state["nodes"][0]["evaluated"];
+  ASSERT_TRUE(drawn.is_object()) << state["nodes"][0].dump();
+  EXPECT_EQ(drawn["time"], 0) << "the views are drawn at the current time, not the dump's";
+  ObjectState shown = a->EvalWorldState(0);
+  EXPECT_EQ(a->EvaluationCount(), evaluations) << "the views hold the result at the current time";
+  EXPECT_EQ(drawn["vertices"], static_cast<TriObject*>(shown.obj)->GetMesh().getNumVerts());
+
+  a->GetObjectRef()->NotifyDependents(FOREVER, PART_ALL, REFMSG_CHANGE);
+  ASSERT_TRUE(Run(Steps({{JobStepOf("dump-state", {{"file", "s.json"}})}})).ok);
+  EXPECT_EQ(a->EvaluationCount(), evaluations);
+  EXPECT_TRUE(json::parse(FileText(dir / "s.json"))["nodes"][0]["evaluated"].is_null());
+}
+
 TEST_F(Jobs, SelectedOnlyMovesJustTheSelectedVertices) {
   std::vector<DemoMesh> meshes = MakeDemoMeshes();
   const Mesh& base = meshes[0].mesh;

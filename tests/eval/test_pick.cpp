@@ -89,6 +89,7 @@ TEST_F(PickTest, VertexCountsAreThoseAtTheTimeOfTheHitAgainstTheLastEvaluation) 
   EXPECT_EQ(app.PickNode(boxNode), PickOutcome::kNotHit);
   // The morphed plane grows to ten vertices without being evaluated again: the
   // count asked for stays the one seen when picking started.
+  app.SetDrawOnRedraw(false);
   dynamic_cast<PlaneObject*>(node->GetObjectRef())->SetParam(PlaneObject::kWidthSegs, 4);
   ASSERT_NE(app.ActivePickMode(), nullptr);
   EXPECT_EQ(app.PickNode(ten), PickOutcome::kNotHit);
@@ -107,6 +108,8 @@ TEST_F(PickTest, PicksFillTheNextSlotAndOnlyTheFirstNamesTheChannel) {
   EXPECT_EQ(Name(3, 0), "First Shape");
   EXPECT_EQ(Name(3, 1), "No Target");
   StartPicking();
+  // The pick's own effect, before the host draws and the refresh selects target 0.
+  app.SetDrawOnRedraw(false);
   ASSERT_EQ(app.PickNode(second), PickOutcome::kPickedAndEnded);
   EXPECT_EQ(mod->currentTarget, 1) << "the slot the pick filled";
   EXPECT_EQ(Count(3), 2);
@@ -144,6 +147,8 @@ TEST_F(PickTest, ACountOutsideTheSlotsTouchesNoOtherChannel) {
   GiveTargets(0, kMaxTargets, "held ");
   SceneNode* candidate = Add("candidate", Plane(1, 3));
   OpenOn(1);
+  // The count is set as no panel would; the host does not draw it before the pick.
+  app.SetDrawOnRedraw(false);
   mod->channelBlock[1]->SetValue(kChanTargetCount, 0, -1);
   RefTargetHandle neighbour = Slot(0, kMaxTargets - 1);
   int steps = theHold.NumUndoSteps();

@@ -165,6 +165,8 @@ TEST_F(ParamsRollup, OverrideLimitsChangesRowLimitsWithoutChangingShownValues) {
   EXPECT_EQ(Spinner(Params(), RowPercentSpinId(1)).value, 90.0f) << "within the limits while they hold";
   EXPECT_EQ(Spinner(Params(), RowPercentSpinId(1)).max, 90.0f);
 
+  // What the switch itself does, before the host draws and the panels refresh.
+  app.SetDrawOnRedraw(false);
   ASSERT_TRUE(UserAgent::Click(In(Params(), IDC_OVERRIDE_LIMITS)));
   EXPECT_EQ(IntAt(mod->mainBlock, kMainOverrideLimits), 1);
   for (int r = 0; r < kChannelRows; ++r) {
@@ -174,12 +176,14 @@ TEST_F(ParamsRollup, OverrideLimitsChangesRowLimitsWithoutChangingShownValues) {
     EXPECT_FALSE(s.clamp) << r;
   }
   EXPECT_EQ(Spinner(Params(), RowPercentSpinId(1)).value, 90.0f) << "the switch alone changes no value";
+  app.SetDrawOnRedraw(true);
   // The next refresh shows the stored value unclamped.
   ASSERT_TRUE(UserAgent::DragSpinner(In(Params(), RowPercentSpinId(3)), 500.0f));
   EXPECT_EQ(Spinner(Params(), RowPercentSpinId(1)).value, 95.0f);
   EXPECT_EQ(Spinner(Params(), RowPercentSpinId(2)).value, 5.0f);
   EXPECT_EQ(Spinner(Params(), RowPercentSpinId(3)).value, 500.0f);
 
+  app.SetDrawOnRedraw(false);
   ASSERT_TRUE(UserAgent::Click(In(Params(), IDC_OVERRIDE_LIMITS)));
   EXPECT_EQ(IntAt(mod->mainBlock, kMainOverrideLimits), 0);
   struct Limits {

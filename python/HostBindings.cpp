@@ -22,7 +22,7 @@ bool Exists(const std::string& path) {
 }
 
 NodeRef NodeOf(const Host& h, const std::string& name) {
-  JobContext context{h->App(), "", true, {}};
+  JobContext context(h->App(), "", true);
   try {
     return NodeRef(h, NodeNamed(context, name));
   } catch (const StepError& e) {

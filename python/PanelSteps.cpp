@@ -9,7 +9,7 @@ namespace PanelSteps {
 namespace {
 
 HWND WindowIfOpen(Session& s, const char* window) {
-  JobContext context{s.App(), "", true, {}};
+  JobContext context(s.App(), "", true);
   try {
     return WindowNamed(context, window);
   } catch (const StepError&) {

@@ -52,7 +52,7 @@ HostApp& Session::App() {
 
 std::vector<std::string> Session::Run(const nlohmann::json& step, ErrorKind kind) {
   std::error_code ec;
-  JobContext context{App(), fs::current_path(ec).string(), true, {}};
+  JobContext context(App(), fs::current_path(ec).string(), true);
   std::size_t mark = MessageMark();
   std::string error;
   if (!RunJobStep(step, context, error)) {

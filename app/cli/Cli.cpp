@@ -35,6 +35,10 @@ struct Options {
   int jobs = 1;
 };
 
+std::string Counted(std::size_t n, const char* thing) {
+  return std::to_string(n) + " " + thing + (n == 1 ? "" : "s");
+}
+
 int Fail(std::ostream& err, const std::string& message, int status) {
   err << "blendcraft: " << message << "\n";
   return status;
@@ -119,8 +123,10 @@ int RunBlendcraft(int argc, const char* const* argv, std::ostream& out, std::ost
     JobResult result = RunJobFile(app, o.job, o.jobFolder, o.quiet);
     ok = result.ok;
     error = result.error;
+    for (const std::string& note : result.notes) err << "blendcraft: " << note << "\n";
     if (ok && !o.quiet)
-      out << o.job << ": " << result.stepsDone << " steps done, " << result.written.size() << " files written\n";
+      out << o.job << ": " << Counted(static_cast<std::size_t>(result.stepsDone), "step") << " done, " << Counted(result.written.size(), "file")
+          << " written\n";
   } else if (render->parsed()) {
     ObjWriteOptions obj;
     obj.normals = o.normals;

@@ -22,7 +22,10 @@ struct JobResult {
   bool ok = true;
   std::string error;                 // "NAME: step N (action): why", or empty
   int stepsDone = 0;
-  std::vector<std::string> written;  // files the job wrote, in order
+  // Files the job wrote, in order: those of its steps and those the module saved
+  // through a file dialog the job answered.
+  std::vector<std::string> written;
+  std::vector<std::string> notes;  // "NAME: step N (action): what", for standard error
 };
 
 // Steps built in code: one doing action with args, and one doing it to a control
@@ -39,7 +42,9 @@ inline nlohmann::json JobControlStepOf(const char* action, const char* window, i
 }
 
 // Runs one step on context; false with error " (ACTION): why", or ": why" when
-// the step names no action, ready to follow the step's number.
+// the step names no action, ready to follow the step's number. The files the
+// step wrote join context.written, the module's saves through a file dialog it
+// answered among them; its notes join context.notes as " (ACTION): what".
 bool RunJobStep(const nlohmann::json& step, JobContext& context, std::string& error);
 
 // Runs job, named name in errors, with relative paths resolved against folder.

@@ -2,11 +2,14 @@
 // dialog is named by its title or caption, a control by its id, its stable
 // name, its text or its tooltip.
 #include <algorithm>
+#include <cstdlib>
 #include <deque>
+#include <sstream>
 
 #include "app/io/JsonText.h"
 #include "app/jobs/ControlNames.h"
 #include "app/jobs/JobStepActions.h"
+#include "app/render/Render.h"
 #include "host/win/UserAgent.h"
 
 namespace {
@@ -76,7 +79,32 @@ void Done(const UserAgent::Result& r, const std::string& what, const Target& t) 
   if (!r) throw StepError("cannot " + what + " " + t.label + ": " + r.reason);
 }
 
+std::string Number(float v) {
+  std::ostringstream s;
+  s << v;
+  return s.str();
+}
+
+// The spinner whose edit is edit, among the children of its parent, or null.
+HWND SpinnerOfEdit(HWND edit) {
+  HWND parent = GetParent(edit);
+  auto view = parent ? UserAgent::Snapshot(parent) : std::nullopt;
+  if (!view) return nullptr;
+  for (const auto& child : view->children)
+    if (child.spinner && child.spinner->edit == edit) return child.handle;
+  return nullptr;
+}
+
 }  // namespace
+
+void NoteSpinnerLimits(JobContext& c, HWND spinner, float asked, const std::string& what) {
+  auto view = UserAgent::Snapshot(spinner);
+  if (!view || !view->spinner) return;
+  const UserAgent::SpinnerView& s = *view->spinner;
+  if (asked >= std::min(s.min, s.max) && asked <= std::max(s.min, s.max)) return;
+  c.notes.push_back(what + " goes from " + Number(s.min) + " to " + Number(s.max) + ": " + Number(asked) +
+                    " asked, " + Number(s.value) + " set");
+}
 
 void ClickStep(const Step& s, JobContext& c) {
   Target t = ControlOf(s, c);
@@ -95,7 +123,12 @@ void PressStep(const Step& s, JobContext& c) {
 
 void TypeStep(const Step& s, JobContext& c) {
   Target t = ControlOf(s, c);
-  Done(UserAgent::TypeText(t.control, s.String("text")), "type into", t);
+  std::string text = s.String("text");
+  Done(UserAgent::TypeText(t.control, text), "type into", t);
+  char* end = nullptr;
+  float asked = std::strtof(text.c_str(), &end);
+  if (HWND spinner = SpinnerOfEdit(t.control); spinner && end != text.c_str())
+    NoteSpinnerLimits(c, spinner, asked, t.label + " is the edit of a spinner that");
 }
 
 void FocusStep(const Step& s, JobContext& c) {
@@ -136,7 +169,9 @@ void DoubleClickStep(const Step& s, JobContext& c) {
 
 void DragSpinnerStep(const Step& s, JobContext& c) {
   Target t = ControlOf(s, c);
-  Done(UserAgent::DragSpinner(t.control, static_cast<float>(s.Number("value"))), "drag", t);
+  float value = static_cast<float>(s.Number("value"));
+  Done(UserAgent::DragSpinner(t.control, value), "drag", t);
+  NoteSpinnerLimits(c, t.control, value, t.label);
 }
 
 void ReleaseSpinnerStep(const Step& s, JobContext& c) {
@@ -185,11 +220,36 @@ void ContextMenuStep(const Step& s, JobContext& c) {
   Done(UserAgent::InvokeContextMenu(t.control), "open the context menu of", t);
 }
 
+namespace {
+
+// Why a target pick refuses node, by the target filter's tests in their order:
+// the edited node, an object that cannot become a mesh, one that is not
+// geometry, another vertex count.
+std::string PickRefusal(JobContext& c, SceneNode* node) {
+  const auto& selection = c.app.GetScene().Selection();
+  SceneNode* edited = selection.empty() ? nullptr : selection.front();
+  if (node == edited) return "it is the node whose modifier is being edited";
+  TimeValue t = c.app.HostCurrentTime();
+  ObjectState os = node->EvalWorldState(t);
+  if (!os.obj || !os.obj->CanConvertToType(triObjectClassID)) return "it cannot become a mesh";
+  if (os.obj->SuperClassID() != GEOMOBJECT_CLASS_ID) return "it is not a geometric object";
+  Mesh candidate, base;
+  std::string error;
+  if (edited && NodeMeshAt(node, t, candidate, error) && NodeMeshAt(edited, t, base, error) &&
+      candidate.getNumVerts() != base.getNumVerts())
+    return "it has " + std::to_string(candidate.getNumVerts()) + " vertices where the modifier's object " +
+           Quote(edited->GetName()) + " has " + std::to_string(base.getNumVerts());
+  return "the mode's own test refuses it";
+}
+
+}  // namespace
+
 void PickNodeStep(const Step& s, JobContext& c) {
   SceneNode* node = NodeNamed(c, s.String("node"));
   switch (c.app.PickNode(node)) {
     case PickOutcome::kNoPickMode: throw StepError("no pick mode is active");
-    case PickOutcome::kNotHit: throw StepError("the pick mode does not accept node " + Quote(node->GetName()));
+    case PickOutcome::kNotHit:
+      throw StepError("the pick mode does not accept node " + Quote(node->GetName()) + ": " + PickRefusal(c, node));
     default: break;
   }
 }

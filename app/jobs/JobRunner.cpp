@@ -1,7 +1,11 @@
 // The job runner: reads the job, checks its shape and runs its steps in order,
 // turning a step that cannot be done into one line naming the step.
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <ctime>
 #include <filesystem>
+#include <new>
 
 #include "app/io/WholeFile.h"
 #include "app/jobs/Job.h"
@@ -19,6 +23,42 @@ void ThrowOnErrorMessage(std::size_t from) {
   const auto& boxes = UserAgent::MessageBoxes();
   for (std::size_t i = from; i < boxes.size(); ++i)
     if ((boxes[i].type & MB_ICONMASK) == MB_ICONERROR) throw StepError("\"" + boxes[i].caption + "\" says: " + boxes[i].text);
+}
+
+// The time as the file system stamps files, which lags the precise clock: a
+// file written after this has a modification time at or after it.
+timespec FileClockNow() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME_COARSE, &now);
+  return now;
+}
+
+bool WrittenSince(const std::string& path, const timespec& since) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  return st.st_mtim.tv_sec > since.tv_sec || (st.st_mtim.tv_sec == since.tv_sec && st.st_mtim.tv_nsec >= since.tv_nsec);
+}
+
+// The files the module saved during a step through the save dialogs it asked,
+// counted when the answered path holds a file written since the step began.
+void AddDialogSaves(std::size_t firstRequest, const timespec& stepBegan, JobContext& c) {
+  const auto& requests = UserAgent::FileDialogRequests();
+  for (std::size_t i = firstRequest; i < requests.size(); ++i) {
+    const auto& r = requests[i];
+    if (r.save && r.answered && WrittenSince(r.path, stepBegan) &&
+        std::find(c.written.begin(), c.written.end(), r.path) == c.written.end())
+      c.written.push_back(r.path);
+  }
+}
+
+// A library's exception out of a step, in the job's words.
+std::string Why(const std::exception& e) {
+  if (dynamic_cast<const std::bad_alloc*>(&e) || dynamic_cast<const std::length_error*>(&e))
+    return "out of memory";
+  if (const auto* f = dynamic_cast<const fs::filesystem_error*>(&e))
+    return (f->path1().empty() ? std::string() : f->path1().string() + ": ") + f->code().message();
+  if (dynamic_cast<const nlohmann::json::exception*>(&e)) return "a value of the step is of the wrong kind or out of range";
+  return "it failed unexpectedly";
 }
 
 }  // namespace
@@ -79,6 +119,14 @@ bool RunJobStep(const nlohmann::json& j, JobContext& context, std::string& error
   }
   Step step(j);
   std::string label;
+  std::size_t firstRequest = UserAgent::FileDialogRequests().size();
+  timespec began = FileClockNow();
+  std::size_t firstNote = context.notes.size();
+  // The step's files and notes, also when it fails part way.
+  auto finish = [&] {
+    AddDialogSaves(firstRequest, began, context);
+    for (std::size_t i = firstNote; i < context.notes.size(); ++i) context.notes[i] = label + ": " + context.notes[i];
+  };
   try {
     std::string action = step.Action();
     label = " (" + action + ")";
@@ -94,12 +142,15 @@ bool RunJobStep(const nlohmann::json& j, JobContext& context, std::string& error
     entry->run(step, context);
     ThrowOnErrorMessage(shown);
   } catch (const StepError& e) {
+    finish();
     error = label + ": " + e.what();
     return false;
-  } catch (const nlohmann::json::exception& e) {
-    error = label + ": " + e.what();
+  } catch (const std::exception& e) {
+    finish();
+    error = label + ": " + Why(e);
     return false;
   }
+  finish();
   return true;
 }
 
@@ -124,12 +175,18 @@ JobResult RunJob(HostApp& app, const nlohmann::json& job, const std::string& nam
   std::string base = folder.empty() && !limits.insideFolder
                          ? folder
                          : fs::absolute(folder.empty() ? "." : folder, ec).lexically_normal().string();
-  JobContext context{app, base, quiet, {}, limits.insideFolder, limits.frames};
+  JobContext context(app, base, quiet);
+  context.insideFolder = limits.insideFolder;
+  context.frames = limits.frames;
   int number = 0;
   for (const nlohmann::json& j : *steps) {
     ++number;
     std::string why;
-    if (!RunJobStep(j, context, why)) {
+    std::size_t firstNote = context.notes.size();
+    bool done = RunJobStep(j, context, why);
+    for (std::size_t i = firstNote; i < context.notes.size(); ++i)
+      result.notes.push_back(name + ": step " + std::to_string(number) + context.notes[i]);
+    if (!done) {
       result.written = context.written;
       return fail("step " + std::to_string(number) + why);
     }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/hostapp/HostApp.h"
@@ -17,10 +18,12 @@ struct StepError : std::runtime_error {
 };
 
 struct JobContext {
+  JobContext(HostApp& a, std::string f, bool q) : app(a), folder(std::move(f)), quiet(q) {}
   HostApp& app;
   std::string folder;  // relative paths of the job resolve here
   bool quiet = false;  // no progress bars
   std::vector<std::string> written;  // files the job wrote, in order
+  std::vector<std::string> notes;    // what the step did other than asked, for the author
   bool insideFolder = false;  // paths outside folder are refused
   std::int64_t frames = -1;   // frames the job may still render; -1 for no limit
   // path resolved against folder; a StepError when it must lie inside and does not.

@@ -9,6 +9,10 @@ void DoStep(JobContext& c, const nlohmann::json& step);
 // The open rollup with that title, the open dialog with that caption, or the
 // main window for "main".
 HWND WindowNamed(JobContext& c, const std::string& name);
+// After a job set spinner to asked: when asked lies beyond the spinner's limits
+// (which keep what a person sets within them), a note for the job's author says
+// what, the limits, the value asked and the value set.
+void NoteSpinnerLimits(JobContext& c, HWND spinner, float asked, const std::string& what);
 
 // Scene, time, files and results.
 void ImportMeshStep(const Step& s, JobContext& c);

@@ -42,7 +42,7 @@ nlohmann::json FileDialogJson(const UserAgent::FileDialogRequest& f) {
 
 }  // namespace
 
-PageHost::PageHost(HostApp& a, const WorkingFolder& f) : app(a), folder(f), context{a, f.Root(), true, {}} {
+PageHost::PageHost(HostApp& a, const WorkingFolder& f) : app(a), folder(f), context(a, f.Root(), true) {
   meshes.Refresh(app);
 }
 

@@ -222,6 +222,27 @@ TEST_F(Program, ADamagedMeshInAJobNamesTheStepTheFileAndTheLine) {
   ExpectOneLineSaying(r, {"step 2 (import-mesh)", "m.obj line 3"});
 }
 
+// The summary counts the animation data the module saved, and a value a spinner
+// kept within its limits is a line on standard error, the job going on.
+TEST_F(Program, AJobSummaryCountsEveryFileAndNotesLimitedValues) {
+  WriteText(dir / "job.json", R"({"steps": [
+    {"do": "create-primitive", "type": "sphere", "node": "A"},
+    {"do": "create-primitive", "type": "sphere", "node": "B", "params": {"radius": 40}},
+    {"do": "add-modifier", "node": "A"}, {"do": "select", "node": "A"},
+    {"do": "click", "window": "Channel Settings", "control": 1000}, {"do": "pick-node", "node": "B"},
+    {"do": "drag-spinner", "window": "Channel Settings", "control": 1030, "value": 250},
+    {"do": "release-spinner", "window": "Channel Settings", "control": 1030},
+    {"do": "animate", "on": true}, {"do": "set-time", "frame": 5},
+    {"do": "drag-spinner", "window": "Parameters", "control": 1101, "value": 100},
+    {"do": "release-spinner", "window": "Parameters", "control": 1101}, {"do": "animate", "on": false},
+    {"do": "answer-file", "path": "a.bc"}, {"do": "command", "window": "Parameters", "control": 1045},
+    {"do": "export-mesh", "node": "A", "file": "a.obj"}]})");
+  ProgramResult r = Run({"run", "job.json"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "job.json: 16 steps done, 2 files written\n");
+  ExpectOneLineSaying(r, {"blendcraft: job.json: step 7 (drag-spinner): ", "250 asked, 100 set"});
+}
+
 TEST_F(Program, EveryCutOfASavedSceneIsRefusedWithoutACrash) {
   WriteText(dir / "job.json", R"({"steps": [)" + kStep +
                                   R"(, {"do": "add-modifier", "node": "P"}, {"do": "save-scene", "file": "a.bcs"}]})");

@@ -107,7 +107,17 @@ INSTANTIATE_TEST_SUITE_P(
                    {JobStepOf("create-primitive", {{"type", "sphere"}, {"node", "B"}, {"params", {{"segments", 16}}}})},
                    Pick("B")}),
             6,
-            {"(pick-node)", "does not accept node \"B\""}},
+            {"(pick-node)", "does not accept node \"B\": it has 114 vertices where the modifier's object \"A\" has 62"}},
+        BadStepCase{"pick_of_the_edited_node",
+                    Steps({ModifiedSphere("A"), Pick("A")}),
+                    5,
+                    {"does not accept node \"A\": it is the node whose modifier is being edited"}},
+        BadStepCase{"pick_of_a_point_helper",
+                    Steps({ModifiedSphere("A"),
+                           {JobStepOf("create-primitive", {{"type", "point"}, {"node", "P"}})},
+                           Pick("P")}),
+                    6,
+                    {"does not accept node \"P\": it is not a geometric object"}},
         BadStepCase{"nothing_to_undo", Steps({{JobStepOf("undo")}}), 1, {"nothing to undo"}},
         BadStepCase{"frame_rate", Steps({{JobStepOf("set-frame-rate", {{"fps", 7}})}}), 1, {"7 frames per second"}},
         BadStepCase{"vertex_out_of_range",
@@ -219,6 +229,38 @@ TEST_F(Jobs, AStepThatFailsLeavesNoObjectBehind) {
     EXPECT_EQ(LiveMakerCount(), live) << step.dump();
   }
   EXPECT_EQ(app.GetScene().NumNodes(), 0);
+}
+
+// A value beyond a spinner's limits is kept within them, as for a mouse, and
+// the job says so: the value asked and the value set.
+TEST_F(Jobs, AValueBeyondASpinnersLimitsIsNoted) {
+  JobResult r = Run(Steps({ModifiedSphere("A"), {Sphere("Big", 40)}, Pick("Big"),
+                           {JobControlStepOf("drag-spinner", "Channel Settings", IDC_PROGRESSION_SPIN, {{"value", 150}}),
+                            JobControlStepOf("type", "Channel Settings", IDC_PROGRESSION_EDIT, {{"text", "-20"}}),
+                            JobControlStepOf("drag-spinner", "Channel Settings", IDC_PROGRESSION_SPIN, {{"value", 40}})}}));
+  ASSERT_TRUE(r.ok) << r.error;
+  ASSERT_EQ(r.notes.size(), 2u);
+  EXPECT_EQ(r.notes[0], "job.json: step 7 (drag-spinner): control 1030 of \"Channel Settings\" goes from 0 to 100: "
+                        "150 asked, 100 set");
+  EXPECT_EQ(r.notes[1], "job.json: step 8 (type): control 1032 of \"Channel Settings\" is the edit of a spinner "
+                        "that goes from 0 to 100: -20 asked, 0 set");
+}
+
+// The files a job wrote include those the module saved through a file dialog
+// the job answered, and only those that were written.
+TEST_F(Jobs, FilesTheModuleSavedCountAsWritten) {
+  JobResult r = Run(Steps({ModifiedSphere("A"), {Sphere("Big", 40)}, Pick("Big"),
+                           {JobStepOf("animate", {{"on", true}}), JobStepOf("set-time", {{"frame", 5}}),
+                            JobControlStepOf("drag-spinner", "Parameters", RowPercentSpinId(0), {{"value", 100}}),
+                            JobControlStepOf("release-spinner", "Parameters", RowPercentSpinId(0)),
+                            JobStepOf("animate", {{"on", false}}), JobStepOf("answer-file", {{"path", "a.bc"}}),
+                            JobControlStepOf("command", "Parameters", IDC_SAVE),
+                            JobStepOf("answer-file", {{"path", "missing/b.bc"}}),
+                            JobControlStepOf("command", "Parameters", IDC_SAVE),
+                            JobStepOf("save-scene", {{"file", "a.bcs"}})}}));
+  ASSERT_TRUE(r.ok) << r.error;
+  ASSERT_TRUE(fs::exists(dir / "a.bc"));
+  EXPECT_EQ(r.written, (std::vector<std::string>{(dir / "a.bc").string(), (dir / "a.bcs").string()}));
 }
 
 TEST_F(Jobs, OpeningADamagedSceneSaysWhyAndChangesNothing) {

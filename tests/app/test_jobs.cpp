@@ -247,7 +247,8 @@ TEST_F(Jobs, AValueBeyondASpinnersLimitsIsNoted) {
 }
 
 // The files a job wrote include those the module saved through a file dialog
-// the job answered, and only those that were written.
+// the job answered, and only those that were written: a save that fails stops
+// the job, which still lists what it wrote before.
 TEST_F(Jobs, FilesTheModuleSavedCountAsWritten) {
   JobResult r = Run(Steps({ModifiedSphere("A"), {Sphere("Big", 40)}, Pick("Big"),
                            {JobStepOf("animate", {{"on", true}}), JobStepOf("set-time", {{"frame", 5}}),
@@ -255,10 +256,11 @@ TEST_F(Jobs, FilesTheModuleSavedCountAsWritten) {
                             JobControlStepOf("release-spinner", "Parameters", RowPercentSpinId(0)),
                             JobStepOf("animate", {{"on", false}}), JobStepOf("answer-file", {{"path", "a.bc"}}),
                             JobControlStepOf("command", "Parameters", IDC_SAVE),
+                            JobStepOf("save-scene", {{"file", "a.bcs"}}),
                             JobStepOf("answer-file", {{"path", "missing/b.bc"}}),
-                            JobControlStepOf("command", "Parameters", IDC_SAVE),
-                            JobStepOf("save-scene", {{"file", "a.bcs"}})}}));
-  ASSERT_TRUE(r.ok) << r.error;
+                            JobControlStepOf("command", "Parameters", IDC_SAVE)}}));
+  EXPECT_FALSE(r.ok);
+  EXPECT_NE(r.error.find("step 16 (command)"), std::string::npos) << r.error;
   ASSERT_TRUE(fs::exists(dir / "a.bc"));
   EXPECT_EQ(r.written, (std::vector<std::string>{(dir / "a.bc").string(), (dir / "a.bcs").string()}));
 }

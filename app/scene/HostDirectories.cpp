@@ -17,14 +17,20 @@ std::string Setting(const char* name) {
 }  // namespace
 
 HostDirectories::HostDirectories() {
+  std::string xdg = Setting("XDG_DATA_HOME");
+  // The XDG rules hold a relative path invalid, to be ignored.
+  if (!fs::path(xdg).is_absolute()) xdg.clear();
+  std::error_code ec;
   if (std::string home = Setting("BLENDCRAFT_HOME"); !home.empty()) {
     root = home;
-  } else if (std::string xdg = Setting("XDG_DATA_HOME"); !xdg.empty()) {
+  } else if (!xdg.empty()) {
     root = (fs::path(xdg) / "blendcraft").string();
   } else if (std::string user = Setting("HOME"); !user.empty()) {
     root = (fs::path(user) / ".local" / "share" / "blendcraft").string();
+  } else if (fs::path temp = fs::temp_directory_path(ec); !ec) {
+    root = (temp / "blendcraft").string();
   } else {
-    root = (fs::temp_directory_path() / "blendcraft").string();
+    root = "/tmp/blendcraft";
   }
 }
 

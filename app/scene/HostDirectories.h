@@ -1,5 +1,6 @@
 // The host's standard folders, under one program data folder: $BLENDCRAFT_HOME
-// when set, else $XDG_DATA_HOME/blendcraft, else ~/.local/share/blendcraft.
+// when set, else $XDG_DATA_HOME/blendcraft when that is an absolute path, else
+// ~/.local/share/blendcraft.
 #pragma once
 #include <array>
 #include <string>

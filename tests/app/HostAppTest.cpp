@@ -133,8 +133,13 @@ TEST(HostDirectoriesTest, WithoutTheSettingTheDataFolderFollowsTheUsersDataHome)
   std::string oldXdg = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "";
   ::setenv("XDG_DATA_HOME", "/tmp/xdg-bc", 1);
   EXPECT_EQ(HostDirectories().Root(), "/tmp/xdg-bc/blendcraft");
-  ::unsetenv("XDG_DATA_HOME");
   std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
+  // A relative data home is not one: the rules say to ignore it.
+  ::setenv("XDG_DATA_HOME", "xdg-bc", 1);
+  if (!home.empty()) {
+    EXPECT_EQ(HostDirectories().Root(), home + "/.local/share/blendcraft");
+  }
+  ::unsetenv("XDG_DATA_HOME");
   if (!home.empty()) {
     EXPECT_EQ(HostDirectories().Root(), home + "/.local/share/blendcraft");
   }

@@ -48,10 +48,12 @@ inline nlohmann::json JobControlStepOf(const char* action, const char* window, i
 bool RunJobStep(const nlohmann::json& step, JobContext& context, std::string& error);
 
 // Runs job, named name in errors, with relative paths resolved against folder.
-// A job is an object with a "steps" list (or the list itself); it stops at the
-// first step that cannot be done, or that goes past limits.
+// A job is an object with a "steps" list and perhaps a "folder" (which only a
+// job file's reading uses), or the list itself; it stops at the first step that
+// cannot be done, or that goes past limits.
 JobResult RunJob(HostApp& app, const nlohmann::json& job, const std::string& name, const std::string& folder,
                  bool quiet, const JobLimits& limits = {});
-// Reads and runs a job file; paths resolve against folder, or the file's own
-// folder when folder is empty.
+// Reads and runs a job file; paths resolve against folder, else against the
+// job's "folder" taken from the current folder, else against the file's own
+// folder.
 JobResult RunJobFile(HostApp& app, const std::string& path, const std::string& folder, bool quiet);

@@ -10,6 +10,7 @@
 #include "app/io/WholeFile.h"
 #include "app/jobs/Job.h"
 #include "app/jobs/JobStep.h"
+#include "app/jobs/JsonText.h"
 #include "app/jobs/NearestName.h"
 #include "host/win/UserAgent.h"
 
@@ -164,6 +165,10 @@ JobResult RunJob(HostApp& app, const nlohmann::json& job, const std::string& nam
   };
   const nlohmann::json* steps = &job;
   if (job.is_object()) {
+    static const std::vector<std::string> members = {"steps", "folder"};
+    for (const auto& [key, value] : job.items())
+      if (std::find(members.begin(), members.end(), key) == members.end())
+        return fail("unknown member \"" + key + "\" of the job; did you mean \"" + NearestName(key, members) + "\"?");
     if (!job.contains("steps")) return fail("the job has no \"steps\" list");
     steps = &job["steps"];
   }
@@ -204,19 +209,30 @@ JobResult RunJobFile(HostApp& app, const std::string& path, const std::string& f
     result.error = error;
     return result;
   }
-  nlohmann::json job = nlohmann::json::parse(text, nullptr, false);
-  if (job.is_discarded()) {
-    // Parse again for the library's description of where the text goes wrong.
-    std::string why = "not valid JSON";
-    try {
-      nlohmann::json again = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-      why = e.what();
-    }
+  nlohmann::json job;
+  std::string why;
+  if (!ParseJsonText(text, job, why)) {
     result.ok = false;
     result.error = path + ": " + why;
     return result;
   }
-  std::string base = folder.empty() ? fs::absolute(path).parent_path().string() : folder;
+  // --dir first, then the job's own "folder" (from the current folder), then
+  // the job file's folder.
+  std::error_code ec;
+  std::string base = folder;
+  if (base.empty() && job.is_object() && job.contains("folder")) {
+    if (!job["folder"].is_string()) {
+      result.ok = false;
+      result.error = path + ": \"folder\" must be a string naming a folder";
+      return result;
+    }
+    base = fs::absolute(job["folder"].get<std::string>(), ec).string();
+  }
+  if (base.empty()) base = fs::absolute(path, ec).parent_path().string();
+  if (ec) {
+    result.ok = false;
+    result.error = path + ": cannot tell the current folder: " + ec.message();
+    return result;
+  }
   return RunJob(app, job, path, base, quiet);
 }

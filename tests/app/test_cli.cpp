@@ -107,7 +107,14 @@ INSTANTIATE_TEST_SUITE_P(
     Files, DamagedFile,
     ::testing::Values(
         DamagedFileCase{"job_cut_short", "job.json", "{\"steps\": [" + kStep + ", {\"do\": \"sel", {"run", "job.json"},
-                        {"job.json", "parse error"}},
+                        {"blendcraft: job.json: line 1, column 81: the text ends before its JSON does"}},
+        DamagedFileCase{"job_wrong_character", "job.json", "{\"steps\":\n  [" + kStep + "}", {"run", "job.json"},
+                        {"blendcraft: job.json: line 2, column 60: not valid JSON: unexpected '}'"}},
+        DamagedFileCase{"job_huge_number", "job.json", "[{\"do\": \"set-time\", \"frame\": 1e999999}]", {"run", "job.json"},
+                        {"blendcraft: job.json: line 1, column ", "the number 1e999999 is too large"}},
+        DamagedFileCase{"job_empty", "job.json", "", {"run", "job.json"}, {"blendcraft: job.json: the file is empty"}},
+        DamagedFileCase{"job_misspelt_member", "job.json", "{\"setps\": []}", {"run", "job.json"},
+                        {"job.json: unknown member \"setps\" of the job; did you mean \"steps\"?"}},
         DamagedFileCase{"job_not_json", "job.json", "steps:\n  - do: select\n", {"run", "job.json"}, {"job.json"}},
         DamagedFileCase{"job_without_steps", "job.json", "{\"step\": []}", {"run", "job.json"}, {"job.json", "\"steps\""}},
         DamagedFileCase{"job_missing", "other.json", "{}", {"run", "job.json"}, {"job.json"}},
@@ -241,6 +248,24 @@ TEST_F(Program, AJobSummaryCountsEveryFileAndNotesLimitedValues) {
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "job.json: 16 steps done, 2 files written\n");
   ExpectOneLineSaying(r, {"blendcraft: job.json: step 7 (drag-spinner): ", "250 asked, 100 set"});
+}
+
+// A job's "folder" places its relative paths, taken from the current folder;
+// --dir wins over it. The example job writes where it is run.
+TEST_F(Program, AJobsFolderIsTakenFromTheCurrentFolder) {
+  WriteText(dir / "jobs" / "job.json", R"({"folder": ".", "steps": [)" + kStep + R"(,
+    {"do": "save-scene", "file": "out/p.bcs"}]})");
+  ASSERT_EQ(Run({"run", "jobs/job.json"}).status, 0);
+  EXPECT_TRUE(std::filesystem::exists(dir / "out" / "p.bcs"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "jobs" / "out"));
+  ASSERT_EQ(Run({"run", "jobs/job.json", "--dir", "other"}).status, 0);
+  EXPECT_TRUE(std::filesystem::exists(dir / "other" / "out" / "p.bcs"));
+
+  WriteText(dir / "examples" / "sphere-morph.json", FileText(std::string(BLENDCRAFT_SOURCE_DIR) + "/docs/examples/sphere-morph.json"));
+  ProgramResult example = Run({"run", "examples/sphere-morph.json"});
+  ASSERT_EQ(example.status, 0) << example.err;
+  EXPECT_TRUE(std::filesystem::exists(dir / "out" / "sphere-morph" / "ball.bcs"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "examples" / "out"));
 }
 
 TEST_F(Program, EveryCutOfASavedSceneIsRefusedWithoutACrash) {

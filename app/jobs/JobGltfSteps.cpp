@@ -147,6 +147,6 @@ void ImportGltfStep(const Step& s, JobContext& c) {
     for (std::size_t v = 0; v < d.size(); ++v) m.verts[v] += d[v];
     scene.CreateNode(targets[i].node, t);
   }
-  c.app.DrawViews(c.app.HostCurrentTime());
+  c.app.ActionDone();
   if (channels) PickAndKeyChannels(c, *mesh, base, targets);
 }

@@ -6,8 +6,10 @@
 
 #include "app/cli/Commands.h"
 #include "app/cli/ServeCommand.h"
+#include "app/cli/Usage.h"
 #include "app/jobs/Job.h"
 #include "app/jobs/JobStep.h"
+#include "app/jobs/LibraryError.h"
 #include "app/render/FrameWorkers.h"
 
 namespace {
@@ -44,9 +46,7 @@ int Fail(std::ostream& err, const std::string& message, int status) {
   return status;
 }
 
-}  // namespace
-
-int RunBlendcraft(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
   Options o;
   CLI::App cli{"blendcraft: a small 3D host that loads the Blendcraft morph modifier (blendc.dlm) as a plug-in,\n"
                "builds and animates scenes through the module's own panels, and writes meshes per frame.",
@@ -71,10 +71,10 @@ int RunBlendcraft(int argc, const char* const* argv, std::ostream& out, std::ost
   render->add_option("--out", o.renderOut, "The folder to write into")->required();
   render->add_flag("--normals", o.normals, "Write vertex normals (vn lines)");
   render->add_option("--jobs", o.jobs, "Split the frames over N worker processes")
-      ->check(CLI::Range(1, kMaxFrameWorkers))
+      ->check(WholeNumberFrom(1, kMaxFrameWorkers))
       ->capture_default_str();
   render->add_option("--up", o.up, "The up axis of the files written: z (the host's) or y")
-      ->check(CLI::IsMember({"z", "y"}))
+      ->check(OneOf({"z", "y"}))
       ->capture_default_str();
   CLI::App* exporter = cli.add_subcommand("export", "Export a saved scene's morphs over frames as one glTF 2.0 file (see docs/gltf.md)");
   exporter->add_option("scene", o.scene, "The scene file")->required();
@@ -82,13 +82,16 @@ int RunBlendcraft(int argc, const char* const* argv, std::ostream& out, std::ost
   exporter->add_option("--node", o.node, "The node to export (default: every node carrying a modifier)");
   exporter->add_option("--frames", o.frames, "The frames, A-B (default: the scene's animation range)");
   exporter->add_option("--mode", o.mode, "channels (morph targets per channel target, the default where exact) or baked (one per frame)")
-      ->check(CLI::IsMember({"channels", "baked"}));
+      ->check(OneOf({"channels", "baked"}));
   CLI::App* info = cli.add_subcommand("info", "Describe a scene file, an animation data file or a channel file");
   info->add_option("file", o.infoFile, "The file")->required();
   info->add_flag("--json", o.infoJson, "The same facts as JSON (see docs/info.md)");
   ServeOptions serveOptions;
   CLI::App* serve = AddServeCommand(cli, serveOptions);
   cli.require_subcommand(0, 1);
+  // Words nothing takes are told in the program's words after the parse.
+  cli.allow_extras();
+  for (CLI::App* command : cli.get_subcommands([](CLI::App*) { return true; })) command->allow_extras();
 
   try {
     cli.parse(argc, argv);
@@ -96,15 +99,17 @@ int RunBlendcraft(int argc, const char* const* argv, std::ostream& out, std::ost
     out << cli.help();
     return 0;
   } catch (const CLI::ParseError& e) {
-    return Fail(err, std::string(e.what()) + " (see blendcraft --help)", kUsage);
+    std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    return Fail(err, UsageError(cli, e, args) + " (see blendcraft --help)", kUsage);
   }
+  if (std::string extra = ExtraWord(cli); !extra.empty()) return Fail(err, extra + " (see blendcraft --help)", kUsage);
   if (!o.version && cli.get_subcommands().empty()) return Fail(err, "a command is needed: demo, run, render, export, info or serve (see blendcraft --help)", kUsage);
   int first = 0, last = 0;
   if (render->parsed() || (exporter->parsed() && !o.frames.empty())) {
     try {
       ParseFrameRange(o.frames, first, last);
     } catch (const StepError& e) {
-      return Fail(err, std::string("--frames: ") + e.what(), kUsage);
+      return Fail(err, std::string("--frames: ") + e.what() + " (see blendcraft --help)", kUsage);
     }
   }
 
@@ -142,4 +147,16 @@ int RunBlendcraft(int argc, const char* const* argv, std::ostream& out, std::ost
     ok = RunServe(app, serveOptions, out, error);
   }
   return ok ? 0 : Fail(err, error, kFailed);
+}
+
+}  // namespace
+
+int RunBlendcraft(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+  // A library's exception the work did not expect ends the program with one
+  // line, never an abort.
+  try {
+    return RunCommandLine(argc, argv, out, err);
+  } catch (const std::exception& e) {
+    return Fail(err, LibraryErrorText(e), kFailed);
+  }
 }

@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <ctime>
 #include <filesystem>
-#include <new>
 
 #include "app/io/WholeFile.h"
 #include "app/jobs/Job.h"
 #include "app/jobs/JobStep.h"
 #include "app/jobs/JsonText.h"
+#include "app/jobs/LibraryError.h"
 #include "app/jobs/NearestName.h"
 #include "host/win/UserAgent.h"
 
@@ -50,16 +50,6 @@ void AddDialogSaves(std::size_t firstRequest, const timespec& stepBegan, JobCont
         std::find(c.written.begin(), c.written.end(), r.path) == c.written.end())
       c.written.push_back(r.path);
   }
-}
-
-// A library's exception out of a step, in the job's words.
-std::string Why(const std::exception& e) {
-  if (dynamic_cast<const std::bad_alloc*>(&e) || dynamic_cast<const std::length_error*>(&e))
-    return "out of memory";
-  if (const auto* f = dynamic_cast<const fs::filesystem_error*>(&e))
-    return (f->path1().empty() ? std::string() : f->path1().string() + ": ") + f->code().message();
-  if (dynamic_cast<const nlohmann::json::exception*>(&e)) return "a value of the step is of the wrong kind or out of range";
-  return "it failed unexpectedly";
 }
 
 }  // namespace
@@ -148,7 +138,7 @@ bool RunJobStep(const nlohmann::json& j, JobContext& context, std::string& error
     return false;
   } catch (const std::exception& e) {
     finish();
-    error = label + ": " + Why(e);
+    error = label + ": " + LibraryErrorText(e);
     return false;
   }
   finish();

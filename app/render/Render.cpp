@@ -80,8 +80,9 @@ bool RenderFrames(SceneNode* node, int first, int last, const std::string& folde
   }
   std::error_code ec;
   fs::create_directories(folder, ec);
-  if (ec || !fs::is_directory(folder, ec)) {
-    error = "cannot make the folder " + folder;
+  if (!ec && !fs::is_directory(folder, ec) && !ec) ec = std::make_error_code(std::errc::not_a_directory);
+  if (ec) {
+    error = "cannot make the folder " + folder + ": " + ec.message();
     return false;
   }
   ObjWriteOptions named = options;

@@ -35,22 +35,39 @@ class WrongUsage : public ProgramTest, public ::testing::WithParamInterface<Usag
 TEST_P(WrongUsage, ExitsWithStatusTwoNamingTheArgument) {
   ProgramResult r = Run(GetParam().args);
   EXPECT_EQ(r.status, 2) << r.err;
-  ExpectOneLineSaying(r, {GetParam().says});
+  ExpectOneLineSaying(r, {GetParam().says, "(see blendcraft --help)"});
+  EXPECT_EQ(r.err.rfind("blendcraft: ", 0), 0u) << r.err;
   EXPECT_TRUE(r.out.empty()) << r.out;
+  // The command line library's own texts stay inside the program.
+  for (const char* library : {"The following", "is required", "required TEXT", "At Most", "not in range", "Could not convert",
+                              "not an allowed value", "Value "})
+    EXPECT_EQ(r.err.find(library), std::string::npos) << r.err;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Arguments, WrongUsage,
     ::testing::Values(UsageCase{"no_command", {}, "a command is needed"},
-                      UsageCase{"unknown_command", {"paint"}, "paint"},
-                      UsageCase{"unknown_option", {"demo", "--colour", "red"}, "--colour"},
-                      UsageCase{"run_without_job", {"run"}, "job"},
-                      UsageCase{"render_without_frames", {"render", "a.bcs", "--out", "o"}, "--frames"},
+                      UsageCase{"unknown_command", {"paint"}, "paint: no such command; the commands are demo, run"},
+                      UsageCase{"misspelt_command", {"rnu", "job.json"}, "rnu: no such command; did you mean run?"},
+                      UsageCase{"unknown_option", {"demo", "--colour", "red"}, "--colour: demo takes no such option"},
+                      UsageCase{"misspelt_option", {"--modul", "m.dlm", "info", "a.bc"}, "did you mean --module?"},
+                      UsageCase{"extra_argument", {"run", "a.json", "b.json"}, "b.json: run takes no more arguments"},
+                      UsageCase{"two_commands", {"demo", "run"}, "run: demo takes no more arguments"},
+                      UsageCase{"option_without_value", {"demo", "--out"}, "--out: needs a value"},
+                      UsageCase{"option_twice", {"render", "a.bcs", "--frames", "1", "--frames", "2", "--out", "o"},
+                                "--frames: given more than once"},
+                      UsageCase{"value_out_of_range", {"render", "a.bcs", "--frames", "1", "--out", "o", "--jobs", "0"},
+                                "--jobs: \"0\" is not a whole number from 1 to"},
+                      UsageCase{"value_not_a_choice", {"render", "a.bcs", "--frames", "1", "--out", "o", "--up", "x"},
+                                "--up: \"x\" is not z or y"},
+                      UsageCase{"value_not_a_number", {"serve", "--port", "eighty"}, "--port: \"eighty\" is not a whole number"},
+                      UsageCase{"run_without_job", {"run"}, "run: needs the job file"},
+                      UsageCase{"render_without_frames", {"render", "a.bcs", "--out", "o"}, "render: needs --frames"},
                       UsageCase{"render_backwards_frames", {"render", "a.bcs", "--frames", "9-2", "--out", "o"}, "--frames"},
                       UsageCase{"render_word_frames", {"render", "a.bcs", "--frames", "all", "--out", "o"}, "\"all\""},
                       UsageCase{"render_frames_past_int", {"render", "a.bcs", "--frames", "0-2147483648", "--out", "o"},
                                 "\"0-2147483648\""},
-                      UsageCase{"info_without_file", {"info"}, "file"}),
+                      UsageCase{"info_without_file", {"info"}, "info: needs the file"}),
     [](const auto& p) { return std::string(p.param.name); });
 
 // A module named without a folder is the file of that name in the current
@@ -266,6 +283,39 @@ TEST_F(Program, AJobsFolderIsTakenFromTheCurrentFolder) {
   ASSERT_EQ(example.status, 0) << example.err;
   EXPECT_TRUE(std::filesystem::exists(dir / "out" / "sphere-morph" / "ball.bcs"));
   EXPECT_FALSE(std::filesystem::exists(dir / "examples" / "out"));
+}
+
+// One style for failures: "blendcraft: WHAT: WHY", the path once, a reason
+// always given.
+TEST_F(Program, AFailureNamesItsPathOnceAndSaysWhy) {
+  WriteText(dir / "job.json", R"({"steps": [)" + kStep + R"(, {"do": "add-modifier", "node": "P"},
+    {"do": "save-scene", "file": "a.bcs"}]})");
+  ASSERT_EQ(Run({"run", "job.json"}).status, 0);
+  WriteText(dir / "text.bcs", "a text file, longer than a scene file's header\n");
+  std::filesystem::create_directories(dir / "folder.bcs");
+  struct Case {
+    std::vector<std::string> args;
+    std::string path;
+    std::string says;
+  };
+  const Case cases[] = {
+      {{"render", "nope.bcs", "--frames", "0-1", "--out", "o"}, "nope.bcs", "No such file or directory"},
+      {{"info", "text.bcs"}, "text.bcs", "not a scene file"},
+      {{"info", "folder.bcs"}, "folder.bcs", "folder"},
+      {{"run", "nope.json"}, "nope.json", "No such file or directory"},
+      {{"render", "a.bcs", "--frames", "0-1", "--out", "/proc/blendcraft"}, "/proc/blendcraft", "cannot make the folder /proc/blendcraft: "},
+      {{"demo", "--out", "/proc/blendcraft"}, "/proc/blendcraft", "cannot make the folder /proc/blendcraft: "},
+  };
+  for (const Case& c : cases) {
+    ProgramResult r = Run(c.args);
+    SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+    EXPECT_EQ(r.status, 1);
+    ExpectOneLineSaying(r, {"blendcraft: ", c.says});
+    std::size_t first = r.err.find(c.path);
+    ASSERT_NE(first, std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find(c.path, first + c.path.size()), std::string::npos) << "the path twice: " << r.err;
+    EXPECT_NE(r.err.substr(r.err.rfind(": ") + 2), "\n") << "no reason: " << r.err;
+  }
 }
 
 TEST_F(Program, EveryCutOfASavedSceneIsRefusedWithoutACrash) {

@@ -60,6 +60,33 @@ TEST_F(ChannelSteps, SetChannelOnALaterPageSetsEveryValueAndShowsTheChannel) {
   EXPECT_EQ(UserAgent::Snapshot(UserAgent::FindControl(params, RowNameId(2)))->text, "Swell");
 }
 
+// Straight after the picks, with nothing else changed between, the panels
+// already offer the new targets: Progression reaches the second, and the target
+// list has a row for each to take its material id.
+TEST_F(ChannelSteps, ValuesRightAfterThePicksUseTheNewTargets) {
+  JobResult r = Run(JobOf({Scene(), {JobStepOf("set-channel", {{"node", "A"},
+                                                               {"channel", 1},
+                                                               {"targets", {"Big", "Small"}},
+                                                               {"progression", 200},
+                                                               {"mtl-ids", {4, 9}}})}}));
+  ASSERT_TRUE(r.ok) << r.error;
+  json block = ChannelBlockOf(Dump(), "A", 0);
+  EXPECT_EQ(Param(block, 1), 200.0);
+  EXPECT_EQ(Param(block, 7), 4);
+  EXPECT_EQ(Param(block, 8), 9);
+}
+
+// A value beyond its spinner's limits is kept within them and noted, as for the
+// drag-spinner step, under the step that asked for it.
+TEST_F(ChannelSteps, AValueKeptWithinItsLimitsIsNotedUnderTheStep) {
+  JobResult r = Run(JobOf({Scene(), {JobStepOf("set-channel", {{"node", "A"}, {"channel", 2}, {"percent", 150}})}}));
+  ASSERT_TRUE(r.ok) << r.error;
+  ASSERT_EQ(r.notes.size(), 1u);
+  EXPECT_EQ(r.notes[0], "job.json: step 5 (set-channel): control 1102 of \"Parameters\" goes from 0 to 100: "
+                        "150 asked, 100 set");
+  EXPECT_EQ(Param(ChannelBlockOf(Dump(), "A", 1), 0), 100.0);
+}
+
 // One set-channel step and the plain steps a person takes for it leave the same
 // channel and the same mesh.
 TEST_F(ChannelSteps, SetChannelDoesWhatThePlainStepsDo) {

@@ -70,8 +70,17 @@ bool BakedMesh(SceneNode* node, int first, int last, GltfMesh& out, std::string&
   const int tpf = GetTicksPerFrame();
   out.name = name;
   if (!ObjectMeshAt(node->GetObjectRef(), first * tpf, "node " + name, out.base, error)) return false;
-  out.normals = VertexNormals(out.base);
   const std::size_t n = out.base.verts.size();
+  // A target per frame and a weight per frame and target: the file grows with
+  // the square of the frames and with frames times vertices.
+  const double count = static_cast<double>(last) - first + 1;
+  if (count > kMaxBakedFrames || count * static_cast<double>(n) * 12.0 > kMaxBakedBytes) {
+    error = name + " baked over " + std::to_string(static_cast<long long>(count)) + " frames of " + std::to_string(n) +
+            " vertices is more than a baked export holds (" + std::to_string(kMaxBakedFrames) + " frames, " +
+            std::to_string(static_cast<long long>(kMaxBakedBytes / (1 << 20))) + " MiB of targets)";
+    return false;
+  }
+  out.normals = VertexNormals(out.base);
   const Point3* b = out.base.verts.data();
   for (int frame = first; frame <= last; ++frame) {
     Mesh mesh;
@@ -117,6 +126,13 @@ bool ExportGltf(const Scene& scene, const std::vector<SceneNode*>& nodes, int fi
   if (!FrameTime(first, start, error) || !FrameTime(last, end, error)) return false;
   if (first > last) {
     error = "the frames run backwards, from " + std::to_string(first) + " to " + std::to_string(last);
+    return false;
+  }
+  // The file holds a weight per frame and target (baked: a target per frame),
+  // all in memory at once.
+  if (static_cast<std::int64_t>(last) - first >= kMaxGltfFrames) {
+    error = "frames " + std::to_string(first) + " to " + std::to_string(last) + " are more than the " +
+            std::to_string(kMaxGltfFrames) + " frames a glTF export takes";
     return false;
   }
   std::vector<GltfMesh> meshes;

@@ -13,6 +13,12 @@
 // one per frame; always exact. automatic: channels where that is exact, else baked.
 enum class GltfMode { kAutomatic, kChannels, kBaked };
 
+// The most frames one export takes, and the most a baked export of a node takes:
+// frames, and bytes of its targets (12 a vertex a frame).
+constexpr int kMaxGltfFrames = 100000;
+constexpr int kMaxBakedFrames = 10000;
+constexpr double kMaxBakedBytes = 4.0 * (1 << 30);
+
 // Exports nodes over frames first..last (at the current ticks per frame) to path
 // (.glb, or .gltf with its .bin). notes gets one line per node saying which mode
 // it was exported in and, when baked though not asked, why. Fails, writing

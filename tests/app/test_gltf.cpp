@@ -246,6 +246,18 @@ TEST_F(GltfExport, BadPathsAndNodesAreRefusedWritingNothing) {
   EXPECT_NE(error.find("named .glb or .gltf"), std::string::npos) << error;
   EXPECT_FALSE(ExportGltf(app.GetScene(), {Base()}, 0, 1, GltfMode::kAutomatic, (dir / "no" / "x.glb").string(), notes, error));
   EXPECT_NE(error.find("x.glb"), std::string::npos) << error;
+  struct Range {
+    int first, last;
+    std::string says;
+  };
+  for (const Range& r : {Range{0, 2000000000, "is not a time"}, Range{0, 100000, "more than the 100000 frames"},
+                         Range{0, 10000, "more than a baked export holds"},
+                         Range{-2147483647, -2147483640, "is not a time"}})
+  {
+    EXPECT_FALSE(ExportGltf(app.GetScene(), {Base()}, r.first, r.last, GltfMode::kBaked, (dir / "r.glb").string(), notes, error))
+        << r.first << ".." << r.last;
+    EXPECT_NE(error.find(r.says), std::string::npos) << error;
+  }
   EXPECT_TRUE(fs::is_empty(dir));
   // A name that is not UTF-8 (Latin-1 from an old scene) is written as UTF-8.
   SceneNode* node = Base();

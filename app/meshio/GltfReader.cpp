@@ -261,7 +261,9 @@ bool ReadMesh(const tinygltf::Model& model, std::size_t index, GltfMesh& out, st
       for (int k = 0; k < 3; ++k) tv[f].t[k] = out.base.faces[f].v[k];
     out.base.tvFace.Edit() = std::move(tv);
   }
-  const tinygltf::Value& names = mesh.extras.Get("targetNames");
+  // The library's Value asserts its kind on every read: look before reading.
+  static const tinygltf::Value none;
+  const tinygltf::Value& names = mesh.extras.IsObject() && mesh.extras.Has("targetNames") ? mesh.extras.Get("targetNames") : none;
   for (std::size_t t = 0; t < numTargets; ++t) {
     GltfMorphTarget target;
     if (names.IsArray() && t < names.ArrayLen() && names.Get(static_cast<int>(t)).IsString())

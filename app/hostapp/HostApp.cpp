@@ -17,6 +17,9 @@ HostApp::~HostApp() {
   UserAgent::SetIdleHandler(nullptr);
   HostStopPicking();
   CloseCommandPanel(nullptr);
+  // Rollups a module left behind are destroyed while the objects their dialog
+  // procedures edit still live.
+  while (!panel.Rollups().empty()) panel.DeleteRollup(panel.Rollups().back().page);
   scene.reset();
   materials.Clear();
   // Undo records keep objects of this scene alive; the host's history ends with it.

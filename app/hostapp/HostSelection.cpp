@@ -70,9 +70,13 @@ bool HostApp::ShowsPanelsOf(SceneNode* node) const {
 void HostApp::AddModifier(SceneNode* node, Modifier* mod) {
   if (!node || !mod) return;
   bool shown = ShowsPanelsOf(node);
+  // The panels close for the new modifier and open with the one they showed, so
+  // that a module keeping its rollups from one of its objects to the next gets
+  // them back.
+  Animatable* prev = edited;
   if (shown) CloseCommandPanel(mod);
   node->AddModifier(mod);
-  if (shown) OpenCommandPanel(nullptr);
+  if (shown) OpenCommandPanel(prev);
   ActionDone();
 }
 

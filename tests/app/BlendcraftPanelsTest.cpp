@@ -51,4 +51,19 @@ TEST_F(BlendcraftPanels, AClickInTheOpenedAboutRollupActivatesThePanel) {
   EXPECT_EQ(app.PanelActivations(), 1);
 }
 
+TEST_F(BlendcraftPanels, ASecondModifierOnTheShownNodeTakesOverTheRollups) {
+  app.SelectNode(node);
+  Modifier* second = NewBlendcraft();
+  ASSERT_NE(second, nullptr);
+  app.AddModifier(node, second);
+  EXPECT_EQ(app.EditedObject(), second);
+  const auto& rollups = app.Panel().Rollups();
+  ASSERT_EQ(rollups.size(), 3u) << "one set of rollups, now the second modifier's";
+  app.RemoveModifier(node, 1);
+  EXPECT_EQ(app.EditedObject(), mod);
+  EXPECT_EQ(app.Panel().Rollups().size(), 3u);
+  app.ClearSelection();
+  EXPECT_TRUE(app.Panel().Rollups().empty());
+}
+
 }  // namespace

@@ -205,6 +205,9 @@ TEST_F(CommandPanel, StackChangesOfTheSelectedNodeReopenItsPanels) {
   app.AddModifier(a, added);
   EXPECT_EQ(topA->events, (Events{"begin", "end"}));
   EXPECT_EQ(added->events, Events{"begin"});
+  // Closed for the object that opens next, opened with the one that closed.
+  EXPECT_EQ(topA->endNext, added);
+  EXPECT_EQ(added->beginPrev, topA);
   app.RemoveModifier(a, 2);
   EXPECT_EQ(topA->events, (Events{"begin", "end", "begin"}));
   int ends = AffineModifier::endsTotal;

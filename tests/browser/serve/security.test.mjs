@@ -31,13 +31,15 @@ test('requests without the token, or from another host or site, are refused', as
   const work = workFolder('security');
   const server = await startServer(work.dir, ballScene(work.dir));
   const t = server.token, port = server.port;
+  // The token with its last character changed, whatever that character is.
+  const wrong = t.slice(0, -1) + (t.endsWith('0') ? '1' : '0');
   try {
     assert.equal((await request(port, `/${t}/`)).status, 200);
     assert.match((await request(port, `/${t}/`)).headers['content-security-policy'], /default-src 'self'/);
     const cases = [
       ['no token', '/', {}],
       ['no token for a page file', '/js/main.js', {}],
-      ['a wrong token', `/${t.slice(0, -1)}0/`, {}],
+      ['a wrong token', `/${wrong}/`, {}],
       ['a token too short', `/${t.slice(0, 10)}/`, {}],
       ['another Host', `/${t}/`, { Host: `evil.example:${port}` }],
       ['a rebound name', `/${t}/`, { Host: `attacker.nip.io:${port}` }],
@@ -47,7 +49,7 @@ test('requests without the token, or from another host or site, are refused', as
     for (const [what, path, headers] of cases)
       assert.equal((await request(port, path, { headers })).status, 403, what);
     assert.equal((await upgrade(port, `/${t}/socket`, { Origin: 'http://evil.example' })).status, 403, 'a socket from another site');
-    assert.equal((await upgrade(port, `/${t.slice(0, -1)}0/socket`, { Origin: `http://127.0.0.1:${port}` })).status, 403, 'a socket without the token');
+    assert.equal((await upgrade(port, `/${wrong}/socket`, { Origin: `http://127.0.0.1:${port}` })).status, 403, 'a socket without the token');
     assert.equal((await upgrade(port, `/${t}/socket`, {})).status, 403, 'a socket without an Origin');
     for (const path of ['js/../../README.md', 'node_modules/three/package.json', 'vendor/three/../../package.json', '../CMakeLists.txt', 'picture/12345-0.png'])
       assert.equal((await request(port, `/${t}/${path}`)).status, 404, path);

@@ -17,6 +17,7 @@
 
 #include "app/hostapp/HostApp.h"
 #include "app/jobs/Job.h"
+#include "app/jobs/JsonText.h"
 #include "app/scene/AppClasses.h"
 #include "host/AnimState.h"
 #include "host/win/UserAgent.h"
@@ -79,8 +80,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  nlohmann::json job = nlohmann::json::parse(data, data + size, nullptr, false);
-  if (job.is_discarded()) return 0;
+  // The job file's own reading, whose refusals name a line and column.
+  nlohmann::json job;
+  std::string why;
+  if (!ParseJsonText(std::string(reinterpret_cast<const char*>(data), size), job, why)) {
+    if (why.empty()) Fail("a refused job text without a reason");
+    return 0;
+  }
   const fs::path folder = Folder();
   MakeFolder(folder);
   ResetAnimState();

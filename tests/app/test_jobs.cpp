@@ -5,6 +5,7 @@
 
 #include "JobFixture.h"
 #include "app/cli/DemoMeshes.h"
+#include "app/jobs/LibraryError.h"
 #include "app/meshio/ObjFile.h"
 #include "resources/ResourceIds.h"
 
@@ -545,6 +546,30 @@ TEST_F(Jobs, SavedAnimationDataLoadedIntoAnotherModifierRendersTheSameFrames) {
   ASSERT_TRUE(ReadObjFile((dir / "first" / "A_0010.obj").string(), last, error));
   ASSERT_TRUE(ReadObjFile((dir / "first" / "A_0000.obj").string(), base, error));
   EXPECT_FALSE(base.verts == last.verts) << "the keys move the mesh";
+}
+
+// A library's exception reaches the user in the program's words, never in the
+// library's own.
+TEST(LibraryError, IsToldInTheProgramsWords) {
+  struct Case {
+    std::function<void()> raise;
+    std::string says;
+  };
+  const Case cases[] = {
+      {[] { throw std::bad_alloc(); }, "out of memory"},
+      {[] { std::vector<int>().reserve(std::vector<int>().max_size() + 1); }, "out of memory"},
+      {[] { (void)fs::file_size("/nonexistent/blendcraft"); }, "/nonexistent/blendcraft: No such file or directory"},
+      {[] { (void)json("text").get<int>(); }, "a value is of the wrong kind or out of range"},
+      {[] { (void)json::array().at(3); }, "a value is of the wrong kind or out of range"},
+  };
+  for (const Case& c : cases) {
+    try {
+      c.raise();
+      ADD_FAILURE() << "nothing thrown for " << c.says;
+    } catch (const std::exception& e) {
+      EXPECT_EQ(LibraryErrorText(e), c.says) << e.what();
+    }
+  }
 }
 
 }  // namespace

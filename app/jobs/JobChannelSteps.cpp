@@ -19,11 +19,9 @@ namespace {
 const char* const kParams = "Parameters";
 const char* const kChannel = "Channel Settings";
 
-void Do(JobContext& c, const json& j) { DoStep(c, j); }
-
 void DragTo(JobContext& c, const char* window, int spinner, double value) {
-  Do(c, JobControlStepOf("drag-spinner", window, spinner, {{"value", value}}));
-  Do(c, JobControlStepOf("release-spinner", window, spinner));
+  DoStep(c, JobControlStepOf("drag-spinner", window, spinner, {{"value", value}}));
+  DoStep(c, JobControlStepOf("release-spinner", window, spinner));
 }
 
 // The value a spinner of an open rollup shows.
@@ -39,7 +37,7 @@ void ShowPanelsOf(const Step& s, JobContext& c) {
   Modifier* top = node->TopModifier();
   if (!top || !(top->ClassID() == BlendcraftLayout::kClassID))
     throw StepError(std::string("node \"") + node->GetName() + "\" has no Blendcraft modifier on top of its stack");
-  if (c.app.EditedObject() != top) Do(c, JobStepOf("select", {{"node", node->GetName()}}));
+  if (c.app.EditedObject() != top) DoStep(c, JobStepOf("select", {{"node", node->GetName()}}));
 }
 
 // The step's "channel", 1 to 100, as the channel's index.
@@ -59,7 +57,7 @@ void MakeCurrent(JobContext& c, int channel) {
                     " channels are; set-channels-in-use shows more");
   int page = channel / kChannelRows;
   if (static_cast<int>(Shown(c, kParams, IDC_PAGE_SPIN)) != page) DragTo(c, kParams, IDC_PAGE_SPIN, page);
-  Do(c, JobControlStepOf("click", kParams, RowButtonId(channel % kChannelRows)));
+  DoStep(c, JobControlStepOf("click", kParams, RowButtonId(channel % kChannelRows)));
 }
 
 // A list argument whose items all satisfy is, else a StepError naming what they must be.
@@ -119,16 +117,16 @@ void SetChannelStep(const Step& s, JobContext& c) {
   MakeCurrent(c, channel);
   if (targets)
     for (const json& t : *targets) {
-      Do(c, JobControlStepOf("click", kChannel, IDC_PICK_TARGET));
-      Do(c, JobStepOf("pick-node", {{"node", t}}));
+      DoStep(c, JobControlStepOf("click", kChannel, IDC_PICK_TARGET));
+      DoStep(c, JobStepOf("pick-node", {{"node", t}}));
     }
   // After the picks: the first target picked names the channel.
-  if (name) Do(c, JobControlStepOf("type", kParams, RowNameId(channel % kChannelRows), {{"text", *name}}));
+  if (name) DoStep(c, JobControlStepOf("type", kParams, RowNameId(channel % kChannelRows), {{"text", *name}}));
   SetValues(c, channel, values);
-  if (selectedOnly) Do(c, JobControlStepOf("check", kChannel, IDC_SELECTED_ONLY, {{"checked", *selectedOnly}}));
+  if (selectedOnly) DoStep(c, JobControlStepOf("check", kChannel, IDC_SELECTED_ONLY, {{"checked", *selectedOnly}}));
   if (mtlIds)
     for (std::size_t slot = 0; slot < mtlIds->size(); ++slot) {
-      Do(c, JobControlStepOf("click-row", kChannel, IDC_TARGET_LIST, {{"row", slot}}));
+      DoStep(c, JobControlStepOf("click-row", kChannel, IDC_TARGET_LIST, {{"row", slot}}));
       DragTo(c, kChannel, IDC_MTL_ID_SPIN, (*mtlIds)[slot].get<int>());
     }
 }
@@ -143,15 +141,15 @@ void KeyChannelStep(const Step& s, JobContext& c) {
   ShowPanelsOf(s, c);
   bool wasAnimating = Animating() != 0;
   try {
-    if (!wasAnimating) Do(c, JobStepOf("animate", {{"on", true}}));
-    Do(c, JobStepOf("set-time", {{"frame", frame}}));
+    if (!wasAnimating) DoStep(c, JobStepOf("animate", {{"on", true}}));
+    DoStep(c, JobStepOf("set-time", {{"frame", frame}}));
     MakeCurrent(c, channel);
     SetValues(c, channel, values);
   } catch (...) {
-    if (!wasAnimating) Do(c, JobStepOf("animate", {{"on", false}}));
+    if (!wasAnimating) DoStep(c, JobStepOf("animate", {{"on", false}}));
     throw;
   }
-  if (!wasAnimating) Do(c, JobStepOf("animate", {{"on", false}}));
+  if (!wasAnimating) DoStep(c, JobStepOf("animate", {{"on", false}}));
 }
 
 void SetChannelsInUseStep(const Step& s, JobContext& c) {

@@ -50,16 +50,25 @@ void MeshTracker::Update(const std::string& name, std::uint32_t kind, std::vecto
   part.frame = std::make_shared<const std::string>(std::move(frame));
 }
 
-void MeshTracker::Refresh(HostApp& app) {
+void MeshTracker::Refresh(HostApp& app, bool reread) {
   std::map<std::string, NodeMesh> now;
   TimeValue t = app.HostCurrentTime();
   for (SceneNode* node : app.GetScene().Nodes()) {
-    Mesh mesh;
-    std::string error;
-    if (!NodeMeshAt(node, t, mesh, error)) continue;
     std::string name = node->GetName();
     NodeMesh entry;
     if (auto old = meshes.find(name); old != meshes.end()) entry = std::move(old->second);
+    node->EvalWorldState(t);
+    if (!reread && entry.positions.frame && entry.node == node && entry.evaluations == node->EvaluationCount() &&
+        entry.time == t) {
+      now.emplace(name, std::move(entry));
+      continue;
+    }
+    Mesh mesh;
+    std::string error;
+    if (!NodeMeshAt(node, t, mesh, error)) continue;
+    entry.node = node;
+    entry.evaluations = node->EvaluationCount();
+    entry.time = t;
     std::vector<float> positions;
     positions.reserve(static_cast<std::size_t>(mesh.getNumVerts()) * 3);
     for (int v = 0; v < mesh.getNumVerts(); ++v) {

@@ -22,8 +22,11 @@ class MeshTracker {
   static constexpr std::uint32_t kFaces = 2;
   using Frame = std::shared_ptr<const std::string>;
 
-  // Evaluates every node at the current time and notes what changed.
-  void Refresh(HostApp& app);
+  // Evaluates every node at the current time and notes what changed. A node
+  // whose cached result stayed is not read again, unless reread asks for every
+  // node (after a step that may have replaced nodes, whose addresses and counts
+  // a new node could repeat).
+  void Refresh(HostApp& app, bool reread);
   // Per node: vertex and face counts and the selected vertices as [first, last] runs.
   nlohmann::json NodeExtras() const;
 
@@ -40,6 +43,11 @@ class MeshTracker {
   };
   struct NodeMesh {
     Part faces, positions;
+    // The node, its evaluation count and the time when last read: while they
+    // stay, its cached result is the one read.
+    const SceneNode* node = nullptr;
+    int evaluations = -1;
+    TimeValue time = 0;
     int vertices = 0;
     nlohmann::json selected = nlohmann::json::array();
   };

@@ -30,6 +30,13 @@ bool Continues(const nlohmann::json& previous, const nlohmann::json& step) {
          previous["control"] == step["control"];
 }
 
+// Steps after which a node may be another one under an old name.
+bool ReplacesNodes(const std::string& action) {
+  for (const char* a : {"open-scene", "new-scene", "delete-node", "undo", "redo"})
+    if (action == a) return true;
+  return false;
+}
+
 nlohmann::json FileDialogJson(const UserAgent::FileDialogRequest& f) {
   nlohmann::json filters = nlohmann::json::array();
   for (const auto& [description, pattern] : f.filters) filters.push_back({description, pattern});
@@ -43,7 +50,7 @@ nlohmann::json FileDialogJson(const UserAgent::FileDialogRequest& f) {
 }  // namespace
 
 PageHost::PageHost(HostApp& a, const WorkingFolder& f) : app(a), folder(f), context(a, f.Root(), true) {
-  meshes.Refresh(app);
+  meshes.Refresh(app, true);
 }
 
 bool PageHost::OpenScene(const std::string& path, std::string& error) {
@@ -57,7 +64,7 @@ bool PageHost::OpenScene(const std::string& path, std::string& error) {
     return false;
   }
   Record(step);
-  meshes.Refresh(app);
+  meshes.Refresh(app, true);
   return true;
 }
 
@@ -102,7 +109,7 @@ bool PageHost::RunStep(int page, const nlohmann::json& step, std::string& error,
 
   if (ok && action == "drag-spinner") heldSpinners[page] = {{"do", "release-spinner"}, {"window", step["window"]}, {"control", step["control"]}};
   if (ok && action == "release-spinner") heldSpinners.erase(page);
-  meshes.Refresh(app);
+  meshes.Refresh(app, !ok || ReplacesNodes(action));
   return ok;
 }
 

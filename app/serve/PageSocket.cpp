@@ -9,6 +9,11 @@ PageSocket::PageSocket(BrowserServer::Parts& s, beast::tcp_stream stream, int pa
 void PageSocket::Start(http::request<http::string_body> request) {
   ws.set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
   ws.read_message_max(PageHost::kMessageLimit);
+  // A mesh goes out as one frame without waiting on the page's acknowledgements:
+  // small writes held back for them cost a drag hundreds of milliseconds.
+  beast::error_code noDelay;
+  beast::get_lowest_layer(ws).socket().set_option(tcp::no_delay(true), noDelay);
+  ws.auto_fragment(false);
   ws.async_accept(request, [self = shared_from_this()](beast::error_code ec) {
     if (ec) return;
     self->server.Join(self);

@@ -7,6 +7,7 @@ import { CommandPanel } from './panels.js';
 import { DialogLayer, showMessage, browseFiles, askText } from './dialogs.js';
 import { Timeline } from './timeline.js';
 import { MenuBar } from './menu.js';
+import { NodeList } from './nodes.js';
 
 const socket = new HostSocket();
 const status = document.getElementById('status');
@@ -18,7 +19,9 @@ function say(text, error = false) {
   status.classList.toggle('error', error);
 }
 
-// What the page knows and measures, for anyone inspecting it (the browser tests).
+// What the page knows and measures, for anyone inspecting it (the browser tests):
+// for each action from a mouse event, the milliseconds until the page held what
+// the host sent back (applied) and until the view was drawn with it (drawn).
 const page = { socket, state: null, latencies: [], errors: [] };
 window.blendcraft = page;
 
@@ -27,7 +30,9 @@ window.blendcraft = page;
 async function act(step, inputTime) {
   const reply = await socket.step(step);
   if (inputTime !== undefined) {
-    requestAnimationFrame(() => page.latencies.push(performance.now() - inputTime));
+    const applied = performance.now() - inputTime;
+    viewport.addEventListener('drawn', () => page.latencies.push({ applied, drawn: performance.now() - inputTime }), { once: true });
+    viewport.draw();
   }
   if (!reply.ok) {
     page.errors.push(reply.error);
@@ -56,6 +61,7 @@ const panel = new CommandPanel(document.getElementById('panel'), host);
 const dialogs = new DialogLayer(document.getElementById('windows'), host);
 const timeline = new Timeline(document.getElementById('timeline'), host);
 page.viewport = viewport;
+const nodeList = new NodeList(document.getElementById('nodes'));
 
 const selectedNode = () => (state && state.selection.length ? state.selection[0] : null);
 const stem = (path) => path.split('/').pop().replace(/\.[^.]*$/, '');
@@ -133,13 +139,14 @@ const menus = [
     { label: 'Delete Node', enabled: () => !!selectedNode(), run: () => act({ do: 'delete-node', node: selectedNode() }) },
   ] },
   { title: 'Animation Data', items: [
-    { label: 'Save Animation Data…', run: () => act({ do: 'context-menu', window: 'Parameters', control: 1045 }) },
+    { label: 'Save Options…', run: () => act({ do: 'context-menu', window: 'Parameters', control: 1045 }) },
+    { label: 'Save Animation Data…', run: () => act({ do: 'command', window: 'Parameters', control: 1045 }) },
     { label: 'Load Animation Data…', run: () => act({ do: 'command', window: 'Parameters', control: 1047 }) },
   ] },
 ];
 const menuBar = new MenuBar(document.getElementById('menubar'), menus);
 
-viewport.addEventListener('pick', ({ detail: { node } }) => {
+const pickOrSelect = ({ detail: { node } }) => {
   if (state.pickMode) {
     if (node) act({ do: 'pick-node', node });
   } else if (node) {
@@ -147,7 +154,10 @@ viewport.addEventListener('pick', ({ detail: { node } }) => {
   } else if (state.selection.length) {
     act({ do: 'deselect' });
   }
-});
+};
+viewport.addEventListener('pick', pickOrSelect);
+nodeList.addEventListener('pick', pickOrSelect);
+nodeList.addEventListener('shown', ({ detail }) => viewport.setShown(detail.node, detail.shown));
 viewport.addEventListener('rightclick', () => {
   if (state.pickMode) act({ do: 'right-click-view' });
 });
@@ -180,6 +190,7 @@ socket.addEventListener('state', ({ detail }) => {
   panel.draw(detail.panel);
   dialogs.draw(detail.dialogs, detail.main);
   timeline.draw(detail);
+  nodeList.draw(detail);
   menuBar.draw(detail);
   document.body.classList.toggle('picking', detail.pickMode);
   document.body.dataset.ready = '1';

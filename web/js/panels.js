@@ -200,8 +200,8 @@ export class WindowDrawing {
       drag.sentAny = true;
       send();
     });
-    el.addEventListener('pointerup', (e) => {
-      if (!drag) return;
+    const up = (e) => {
+      if (!drag || drag.released) return;
       if (!drag.moved) {
         const s = el.view.spinner;
         const step = s.integer ? 1 : drag.scale;
@@ -212,7 +212,10 @@ export class WindowDrawing {
       }
       drag.released = true;
       if (!drag.busy && drag.pending === null) finish();
-    });
+    };
+    el.addEventListener('pointerup', up);
+    // A drag that loses the mouse ends as if the button came up.
+    el.addEventListener('lostpointercapture', up);
   }
 
   update(el, view) {
@@ -319,7 +322,7 @@ export class CommandPanel {
         r.root.remove();
         this.rollups.delete(title);
       }
-    for (const rollup of panel.rollups) {
+    panel.rollups.forEach((rollup, index) => {
       let r = this.rollups.get(rollup.title);
       if (!r) {
         const root = document.createElement('section');
@@ -335,7 +338,8 @@ export class CommandPanel {
           this.host.act({ do: r.open ? 'close-rollup' : 'open-rollup', window: rollup.title }));
         this.rollups.set(rollup.title, r);
       }
-      this.element.appendChild(r.root);
+      // Moved only when out of order: moving it would end a drag under way.
+      if (this.element.children[index] !== r.root) this.element.insertBefore(r.root, this.element.children[index] || null);
       r.open = rollup.open;
       r.bar.textContent = `${rollup.open ? '−' : '+'} ${rollup.title}`;
       r.root.classList.toggle('closed', !rollup.open);
@@ -347,6 +351,6 @@ export class CommandPanel {
         r.page.style.height = '0px';
         r.drawing.draw({ rect: [0, 0, 0, 0], children: [] }, rollup.title);
       }
-    }
+    });
   }
 }

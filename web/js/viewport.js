@@ -136,6 +136,14 @@ export class Viewport extends EventTarget {
     this.draw();
   }
 
+  // Shows or hides a node in this view; the host's scene is not touched.
+  setShown(name, shown) {
+    const e = this.entry(name);
+    e.mesh.visible = shown;
+    e.points.visible = shown;
+    this.draw();
+  }
+
   setWireframe(on) {
     this.wireframe = on;
     for (const e of this.nodes.values()) e.mesh.material.wireframe = on;
@@ -177,7 +185,7 @@ export class Viewport extends EventTarget {
     const ndc = new THREE.Vector2(((clientX - r.left) / r.width) * 2 - 1, -((clientY - r.top) / r.height) * 2 + 1);
     const ray = new THREE.Raycaster();
     ray.setFromCamera(ndc, this.camera);
-    const hits = ray.intersectObjects([...this.nodes.values()].map((e) => e.mesh), false);
+    const hits = ray.intersectObjects([...this.nodes.values()].filter((e) => e.mesh.visible).map((e) => e.mesh), false);
     return hits.length ? hits[0].object.userData.node : null;
   }
 

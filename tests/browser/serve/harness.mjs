@@ -92,12 +92,12 @@ export async function launch() {
 }
 
 // A page of the host, ready once it has drawn the host's first state.
-export async function openPage(browser, url, viewport = { width: 1280, height: 800 }) {
+export async function openPage(browser, url, { viewport = { width: 1280, height: 800 }, timeout = 30000 } = {}) {
   const page = await browser.newPage({ viewport });
   page.problems = [];
   page.on('pageerror', (e) => page.problems.push(e.message));
   await page.goto(url);
-  await page.waitForFunction(() => document.body.dataset.ready === '1' && window.blendcraft.state);
+  await page.waitForFunction(() => document.body.dataset.ready === '1' && window.blendcraft.state, null, { timeout });
   return page;
 }
 
@@ -121,10 +121,50 @@ export function control(page, windowTitle, id) {
   return page.locator(`:is(${scope}) .ctl[data-id="${id}"]`).first();
 }
 
+// Clicks (with options) and waits until the host has answered the step the click took.
+export async function clickAndWait(page, locator, options = {}) {
+  const count = () => page.evaluate(async () => {
+    const r = await window.blendcraft.socket.request({ session: true });
+    return r.job.steps.length + window.blendcraft.errors.length;
+  });
+  const before = await count();
+  await locator.click(options);
+  for (let i = 0; i < 200 && (await count()) === before; ++i) await page.waitForTimeout(25);
+}
+
 // The vertices of an OBJ file, as float32, in order.
 export function objVertices(file) {
   const values = [];
   for (const line of readFileSync(file, 'utf8').split('\n'))
     if (line.startsWith('v ')) values.push(...line.slice(2).trim().split(/\s+/).map(Number));
   return Float32Array.from(values);
+}
+
+// Selects Ball by its name and picks Big as its target by a click on it in the view.
+export async function pickBigInTheView(page) {
+  await page.locator('#nodes .node[data-node="Ball"]').click();
+  await page.waitForFunction(() => window.blendcraft.state.selection[0] === 'Ball' && document.querySelector('section.rollup[data-title="Channel Settings"] .ctl[data-id="1000"]'));
+  await control(page, 'Channel Settings', 1000).click();
+  await page.waitForFunction(() => window.blendcraft.state.pickMode);
+  const at = await page.evaluate(() => window.blendcraft.viewport.screenPointOf('Big'));
+  await page.mouse.click(at.x + 40, at.y);
+  await page.waitForFunction(() => window.blendcraft.state.panel.rollups[1].page.children.find((c) => c.id === 1031).rows.length > 0);
+}
+
+// The positions the page holds for a node.
+export async function positions(page, node) {
+  return page.evaluate((n) => Array.from(window.blendcraft.viewport.nodes.get(n).positions), node);
+}
+
+// Drags a spinner up by pixels with the mouse and lets go; waits for the release.
+export async function dragSpinner(page, windowTitle, id, pixels) {
+  const box = await control(page, windowTitle, id).boundingBox();
+  await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+  await page.mouse.down();
+  await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2 - pixels, { steps: 8 });
+  await page.mouse.up();
+  await page.waitForFunction(async () => {
+    const r = await window.blendcraft.socket.request({ session: true });
+    return r.job.steps.at(-1).do === 'release-spinner';
+  });
 }

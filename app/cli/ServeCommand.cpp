@@ -4,14 +4,22 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "app/module/ModuleLoader.h"
 #include "app/serve/BrowserServer.h"
 
 namespace {
 
-// The page's files: the BLENDCRAFT_WEB setting, else the web/ folder of the source tree.
+// The page's files: the BLENDCRAFT_WEB setting, else those of an installed tree
+// (share/blendcraft/web beside bin/), else the web/ folder of the source tree.
 std::string WebRoot() {
   const char* set = std::getenv("BLENDCRAFT_WEB");
-  return set && *set ? set : BLENDCRAFT_WEB_DIR;
+  if (set && *set) return set;
+  std::string folder = RunningProgramFolder();
+  std::filesystem::path installed = std::filesystem::path(folder) / BLENDCRAFT_WEB_DIR_FROM_BIN;
+  std::error_code ec;
+  if (!folder.empty() && std::filesystem::is_regular_file(installed / "index.html", ec))
+    return installed.lexically_normal().string();
+  return BLENDCRAFT_WEB_DIR;
 }
 
 }  // namespace
@@ -37,6 +45,10 @@ bool RunServe(HostApp& app, const ServeOptions& o, std::ostream& out, std::strin
   std::error_code ec;
   if (!std::filesystem::is_regular_file(settings.webRoot + "/index.html", ec)) {
     error = "the page's files are not in " + settings.webRoot + " (the BLENDCRAFT_WEB setting names their folder)";
+    return false;
+  }
+  if (!std::filesystem::is_regular_file(settings.webRoot + "/node_modules/three/build/three.module.js", ec)) {
+    error = "three.js is not in " + settings.webRoot + "/node_modules (scripts/setup installs it)";
     return false;
   }
   PageHost host(app, folder);

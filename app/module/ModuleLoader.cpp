@@ -55,12 +55,6 @@ bool FindExports(void* library, const std::string& path, Exports& e, std::string
          FindExport(library, "LibVersion", e.version, path, error);
 }
 
-std::string RunningProgramFolder() {
-  std::error_code ec;
-  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  return ec ? std::string() : exe.parent_path().string();
-}
-
 std::string ClassText(ClassDesc* cd) {
   const char* name = cd->ClassName();
   return std::string("class \"") + (name ? name : "") + "\"";
@@ -79,6 +73,12 @@ LoadedModule::~LoadedModule() {
 const VersionResource* LoadedModule::VersionInfo() const {
   const ModuleResources* resources = GetModuleResources(instance);
   return resources ? resources->version : nullptr;
+}
+
+std::string RunningProgramFolder() {
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string() : exe.parent_path().string();
 }
 
 std::string FindModulePath(const std::string& path) {

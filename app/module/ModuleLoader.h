@@ -52,6 +52,9 @@ class LoadedModule {
   std::vector<ClassDesc*> classes;
 };
 
+// The folder of the running program, or empty when the system does not say.
+std::string RunningProgramFolder();
+
 // The module file to load: path when given, else the file named by the
 // BLENDCRAFT_MODULE setting, else blendc.dlm next to the running program, else
 // blendc.dlm in the installed modules folder (lib/blendcraft/modules beside bin/).

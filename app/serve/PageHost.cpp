@@ -3,6 +3,7 @@
 // reported back to the page.
 #include "app/serve/PageHost.h"
 
+#include <chrono>
 #include <filesystem>
 
 #include "app/io/JsonText.h"
@@ -130,7 +131,10 @@ PageHost::Reply PageHost::Handle(int page, std::string_view text) {
   std::string error;
   if (m.contains("step")) {
     nlohmann::json reply = {{"reply", id}, {"ok", true}};
+    auto start = std::chrono::steady_clock::now();
     bool ok = RunStep(page, m["step"], error, reply);
+    // The host's share of the time an action takes, the step and the meshes read after it.
+    reply["hostMs"] = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     if (!ok) {
       reply["ok"] = false;
       reply["error"] = error;

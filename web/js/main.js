@@ -21,7 +21,8 @@ function say(text, error = false) {
 
 // What the page knows and measures, for anyone inspecting it (the browser tests):
 // for each action from a mouse event, the milliseconds until the page held what
-// the host sent back (applied) and until the view was drawn with it (drawn).
+// the host sent back (applied) and until the view was drawn with it (drawn), and
+// the host's own share of them (host).
 const page = { socket, state: null, latencies: [], errors: [] };
 window.blendcraft = page;
 
@@ -31,7 +32,7 @@ async function act(step, inputTime) {
   const reply = await socket.step(step);
   if (inputTime !== undefined) {
     const applied = performance.now() - inputTime;
-    viewport.addEventListener('drawn', () => page.latencies.push({ applied, drawn: performance.now() - inputTime }), { once: true });
+    viewport.addEventListener('drawn', () => page.latencies.push({ applied, drawn: performance.now() - inputTime, host: reply.hostMs }), { once: true });
     viewport.draw();
   }
   if (!reply.ok) {
@@ -83,6 +84,16 @@ async function createPrimitive(type) {
   if (name) act({ do: 'create-primitive', type, node: name });
 }
 
+// A glTF file's first mesh as a node, and its morph targets as nodes; with
+// channels, the modifier on it with each target picked into a channel and keyed.
+async function importGltf(channels) {
+  const file = await browseFiles(socket, { title: 'Import glTF', upload: true,
+                                           filters: [['glTF *.glb;*.gltf', '*.glb;*.gltf'], ['All files', '*.*']] });
+  if (!file) return;
+  const node = await askText('Import glTF', 'Node name', stem(file));
+  if (node) act({ do: 'import-gltf', file, node, ...(channels ? { channels: true } : {}) });
+}
+
 const menus = [
   { title: 'File', items: [
     { label: 'New Scene', run: () => act({ do: 'new-scene' }) },
@@ -101,6 +112,8 @@ const menus = [
       const node = await askText('Import OBJ', 'Node name', stem(file));
       if (node) act({ do: 'import-mesh', file, node });
     } },
+    { label: 'Import glTF…', run: () => importGltf(false) },
+    { label: 'Import glTF with Channels…', run: () => importGltf(true) },
     { label: 'Export Node as OBJ…', enabled: () => !!selectedNode(), run: async () => {
       const node = selectedNode();
       const file = await browseFiles(socket, { title: `Export ${node}`, save: true, name: `${node}.obj`, filters: [['Wavefront OBJ *.obj', '*.obj']] });
@@ -110,6 +123,12 @@ const menus = [
       const node = selectedNode();
       const out = await browseFiles(socket, { title: `Frames of ${node} into`, folderOnly: true, name: 'frames' });
       if (out) act({ do: 'render', node, frames: `${state.range[0]}-${state.range[1]}`, out });
+    } },
+    { label: 'Export Node as glTF…', enabled: () => !!selectedNode(), run: async () => {
+      const node = selectedNode();
+      const file = await browseFiles(socket, { title: `Export ${node} as glTF`, save: true, name: `${node}.glb`,
+                                              filters: [['glTF binary *.glb', '*.glb'], ['glTF *.gltf', '*.gltf']] });
+      if (file) act({ do: 'export-gltf', node, file });
     } },
     '-',
     { label: 'Save Session as Job…', run: async () => {

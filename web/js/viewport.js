@@ -9,6 +9,7 @@ import { MESH_FACES } from './socket.js';
 const COLOUR = 0x9aa7b8;
 const SELECTED = 0xf0a030;
 const VERTEX_COLOUR = 0xff3030;
+const BIG_MESH = 20000; // vertices
 
 export class Viewport extends EventTarget {
   constructor(element) {
@@ -96,11 +97,28 @@ export class Viewport extends EventTarget {
       }
       this.updatePoints(e);
     }
-    e.geometry.computeVertexNormals();
+    this.shade(e);
     e.geometry.computeBoundingSphere();
     e.geometry.computeBoundingBox();
     if (!this.framed && e.positions && e.positions.length) this.frameAll();
     this.draw();
+  }
+
+  // Normals from the new positions: at once for a small mesh; for a big one a
+  // little later, so that a drag shows each new shape without waiting for them.
+  shade(e) {
+    const count = e.positions ? e.positions.length / 3 : 0;
+    clearTimeout(e.shading);
+    if (count <= BIG_MESH) {
+      e.geometry.computeVertexNormals();
+      return;
+    }
+    e.shading = setTimeout(() => {
+      e.geometry.computeVertexNormals();
+      this.draw();
+    }, 150);
+    const normals = e.geometry.getAttribute('normal');
+    if (!normals || normals.count !== count) e.geometry.computeVertexNormals();
   }
 
   updatePoints(e) {

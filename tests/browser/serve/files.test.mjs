@@ -73,6 +73,17 @@ test('Save and Load Animation Data round trip through the dialogs, and the sessi
     await page.waitForFunction((caption) => !window.blendcraft.state.dialogs.some((d) => d.text === caption), load);
     assert.deepEqual(await percentKeys(page, work), saved, 'loading brings the saved key back');
 
+    await page.locator('#nodes .node[data-node="Ball"]').click();
+    await menu(page, 'File', 'Export Node as glTF…');
+    await answerFileBrowser(page, 'ball.glb', { save: true });
+    for (let i = 0; i < 100 && !existsSync(join(work.dir, 'ball.glb')); ++i) await page.waitForTimeout(50);
+    assert.ok(existsSync(join(work.dir, 'ball.glb')), 'the node is exported as glTF');
+    await menu(page, 'File', 'Import glTF…');
+    await answerFileBrowser(page, 'ball.glb', { save: false });
+    await page.locator('.modal.ask input').fill('Again');
+    await page.locator('.modal.ask button.default').click();
+    await page.waitForFunction(() => window.blendcraft.state.nodes.some((n) => n.name === 'Again'));
+
     await menu(page, 'File', 'Save Session as Job…');
     await answerFileBrowser(page, 'session.json', { save: true });
     for (let i = 0; i < 100 && !existsSync(join(work.dir, 'session.json')); ++i) await page.waitForTimeout(50);

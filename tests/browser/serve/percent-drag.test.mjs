@@ -70,7 +70,7 @@ test('Percent drag on a 100 000-vertex mesh with ten channels: input to drawn me
       const at = (q) => Math.round(v[Math.min(v.length - 1, Math.floor(q * v.length))] * 10) / 10;
       return { median: at(0.5), p90: at(0.9), max: at(1) };
     };
-    const figure = { vertices, channels: CHANNELS, samples: samples.length, appliedMs: quantiles('applied'), drawnMs: quantiles('drawn') };
+    const figure = { vertices, channels: CHANNELS, samples: samples.length, hostMs: quantiles('host'), appliedMs: quantiles('applied'), drawnMs: quantiles('drawn') };
     mkdirSync(outDir, { recursive: true });
     writeFileSync(join(outDir, 'percent-drag-latency.json'), JSON.stringify(figure, null, 1) + '\n');
     console.log(`percent drag: ${JSON.stringify(figure)}`);

@@ -21,8 +21,8 @@ install(DIRECTORY docs/ DESTINATION ${BLENDCRAFT_DOC_INSTALL_DIR})
 # The browser host's page and the three.js files it loads.
 install(FILES web/index.html DESTINATION ${BLENDCRAFT_WEB_INSTALL_DIR})
 install(DIRECTORY web/js web/css DESTINATION ${BLENDCRAFT_WEB_INSTALL_DIR})
-install(FILES web/node_modules/three/LICENSE web/node_modules/three/build/three.module.js
-              web/node_modules/three/build/three.core.js
+install(FILES web/node_modules/three/LICENSE DESTINATION ${BLENDCRAFT_WEB_INSTALL_DIR}/node_modules/three OPTIONAL)
+install(FILES web/node_modules/three/build/three.module.js web/node_modules/three/build/three.core.js
         DESTINATION ${BLENDCRAFT_WEB_INSTALL_DIR}/node_modules/three/build OPTIONAL)
 install(FILES web/node_modules/three/examples/jsm/controls/OrbitControls.js
         DESTINATION ${BLENDCRAFT_WEB_INSTALL_DIR}/node_modules/three/examples/jsm/controls OPTIONAL)

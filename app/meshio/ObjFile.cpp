@@ -40,9 +40,10 @@ bool ReadNumber(std::string_view s, float& v) {
 
 // The next line as the library reads it: lines end at "\n", "\r\n" or a lone
 // "\r", and the library sees a line only up to its first NUL.
-bool NextLine(const std::string& text, std::size_t& pos, std::string_view& line) {
+bool NextLine(const std::string& text, std::size_t& pos, std::string_view& line, bool& ended) {
   if (pos >= text.size()) return false;
   std::size_t end = text.find_first_of("\r\n", pos);
+  ended = end != std::string::npos;
   if (end == std::string::npos) end = text.size();
   line = std::string_view(text.data() + pos, end - pos);
   line = line.substr(0, line.find('\0'));
@@ -59,13 +60,15 @@ struct Coordinates {
 
 // The library reads a short or garbled vertex line as zeros and drops a face of
 // fewer than three corners; a file like that is damaged (often cut short), so it
-// is refused here before the library reads it. The coordinates are kept from
-// this pass.
+// is refused here before the library reads it. A vertex or face line that ends the
+// file without its line end may have lost digits or corners to a cut ("3.5" read
+// as "3."), so it is refused too. The coordinates are kept from this pass.
 bool CheckLines(const std::string& text, const std::string& name, Coordinates& read, std::string& error) {
   std::size_t pos = 0;
   int lineNo = 0;
   std::string_view line;
-  while (NextLine(text, pos, line)) {
+  bool ended = true;
+  while (NextLine(text, pos, line, ended)) {
     ++lineNo;
     auto fields = Fields(line);
     if (fields.empty()) continue;
@@ -75,6 +78,9 @@ bool CheckLines(const std::string& text, const std::string& name, Coordinates& r
       error = name + " line " + std::to_string(lineNo) + ": " + why;
       return false;
     };
+    const bool record = key == "v" || key == "vt" || key == "vn" || key == "f";
+    if (record && !ended)
+      return refuse("the file ends inside this line, without its line end (it may be cut short)");
     if (key == "v" || key == "vt" || key == "vn") {
       std::size_t least = key == "vt" ? 1 : 3;
       std::size_t most = key == "v" ? 7 : 3;

@@ -169,8 +169,9 @@ INSTANTIATE_TEST_SUITE_P(
                       LineCase{"cr_only_short_face", "v 0 0 0\rv 1 0 0\rv 0 1 0\rf 1 2\r", false, "line 4"},
                       LineCase{"plus_sign_and_tiny", "v +1 0 0\nv 1e-50 +2.5 0\nv 0 1 -0\n", true, ""},
                       LineCase{"out_of_range", "v 1e50 0 0\nv 1 0 0\nv 0 1 0\n", false, "'1e50' is not a number"},
-                      LineCase{"nul_ends_the_line", std::string("v 0 0 0\nv 1 0 0\0 junk\nv 0 1 0\n", 29), true, ""},
-                      LineCase{"nul_cuts_a_vertex", std::string("v 0 0 0\nv 1 0\0 0\nv 0 1 0\n", 24), false, "line 2"}),
+                      LineCase{"nul_ends_the_line", std::string("v 0 0 0\nv 1 0 0\0 junk\nv 0 1 0\n", 30), true, ""},
+                      LineCase{"comment_ends_the_file", "v 0 0 0\nv 1 0 0\nv 0 1 0\n# by hand", true, ""},
+                      LineCase{"nul_cuts_a_vertex", std::string("v 0 0 0\nv 1 0\0 0\nv 0 1 0\n", 25), false, "line 2"}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(FrameFileNames, SortInFrameOrderOverTheRange) {

@@ -72,7 +72,7 @@ export class Viewport extends EventTarget {
       const material = new THREE.MeshStandardMaterial({ color: COLOUR, side: THREE.DoubleSide, flatShading: false });
       const mesh = new THREE.Mesh(geometry, material);
       mesh.userData.node = name;
-      const points = new THREE.Points(new THREE.BufferGeometry(), new THREE.PointsMaterial({ color: VERTEX_COLOUR, size: 4, sizeAttenuation: false }));
+      const points = new THREE.Points(new THREE.BufferGeometry(), new THREE.PointsMaterial({ color: VERTEX_COLOUR, size: 6, sizeAttenuation: false, depthTest: false }));
       this.scene.add(mesh, points);
       e = { geometry, mesh, points, positions: null, faces: null, selectedVertices: [] };
       this.nodes.set(name, e);

@@ -50,7 +50,12 @@ nlohmann::json FileDialogJson(const UserAgent::FileDialogRequest& f) {
 
 }  // namespace
 
-PageHost::PageHost(HostApp& a, const WorkingFolder& f) : app(a), folder(f), context(a, f.Root(), true) {
+PageHost::PageHost(HostApp& a, const WorkingFolder& f, std::int64_t frames)
+    : app(a), folder(f), context(a, f.Root(), true) {
+  context.frames = frames;
+  // Also the runner keeps every path a page names inside the folder, for any
+  // path argument a step may take.
+  context.insideFolder = true;
   meshes.Refresh(app, true);
 }
 
@@ -60,7 +65,9 @@ bool PageHost::OpenScene(const std::string& path, std::string& error) {
   fs::path relative = absolute.lexically_relative(folder.Root());
   bool inside = !relative.empty() && *relative.begin() != "..";
   nlohmann::json step = {{"do", "open-scene"}, {"file", inside ? relative.string() : absolute.string()}};
-  if (!RunJobStep(step, context, error)) {
+  // The command line's scene may lie anywhere: the person named it, not a page.
+  JobContext commandLine(app, folder.Root(), true);
+  if (!RunJobStep(step, commandLine, error)) {
     error = error.substr(error.find(": ") + 2);
     return false;
   }

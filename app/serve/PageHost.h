@@ -19,7 +19,8 @@ class PageHost {
   // Limits on what one page may send.
   static constexpr std::size_t kMessageLimit = 1 << 20;
 
-  PageHost(HostApp& app, const WorkingFolder& folder);
+  // frames bounds the frames the pages may render in all (-1: no bound).
+  PageHost(HostApp& app, const WorkingFolder& folder, std::int64_t frames = -1);
 
   // Opens the scene the program was started with, as the session's first step.
   bool OpenScene(const std::string& path, std::string& error);

@@ -3,6 +3,7 @@
 #pragma once
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "app/hostapp/HostApp.h"
 #include "app/meshio/ObjFile.h"
@@ -13,6 +14,12 @@ std::string ModuleVersionText(const LoadedModule& module);
 // Builds the demo scene in folder, keys it, renders frames 0 to 100 and saves
 // the scene and animation data; prints a short summary on out.
 bool RunDemo(HostApp& app, const std::string& folder, bool quiet, std::ostream& out, std::string& error);
+
+// The nodes of the open scene, read from scenePath, that a command works on: the
+// one named node, or every node carrying a modifier when node is empty; false
+// with error set when there is none.
+bool NodesToWrite(HostApp& app, const std::string& scenePath, const std::string& node,
+                  std::vector<SceneNode*>& nodes, std::string& error);
 
 // Opens the scene and writes frames first to last of the named node, or of
 // every node carrying a modifier when node is empty, into folder, with obj's

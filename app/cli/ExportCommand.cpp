@@ -19,21 +19,7 @@ bool ExportScene(HostApp& app, const std::string& scenePath, const std::string& 
     last = GetAnimEnd() / GetTicksPerFrame();
   }
   std::vector<SceneNode*> nodes;
-  if (!node.empty()) {
-    SceneNode* found = app.GetScene().FindNode(node);
-    if (!found) {
-      error = "--node " + node + ": no such node in " + scenePath;
-      return false;
-    }
-    nodes.push_back(found);
-  } else {
-    for (SceneNode* n : app.GetScene().Nodes())
-      if (n->NumModifiers() > 0) nodes.push_back(n);
-    if (nodes.empty()) {
-      error = scenePath + ": no node carries a modifier; name one with --node";
-      return false;
-    }
-  }
+  if (!NodesToWrite(app, scenePath, node, nodes, error)) return false;
   // The file may go into a folder not made yet, as a render's frames may.
   std::error_code ec;
   if (std::filesystem::path(path).has_parent_path()) std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);

@@ -10,21 +10,7 @@ bool RenderScene(HostApp& app, const std::string& scenePath, int first, int last
                  std::string& error) {
   if (!app.OpenScene(scenePath, error)) return false;
   std::vector<SceneNode*> nodes;
-  if (!node.empty()) {
-    SceneNode* found = app.GetScene().FindNode(node);
-    if (!found) {
-      error = "--node " + node + ": no such node in " + scenePath;
-      return false;
-    }
-    nodes.push_back(found);
-  } else {
-    for (SceneNode* n : app.GetScene().Nodes())
-      if (n->NumModifiers() > 0) nodes.push_back(n);
-    if (nodes.empty()) {
-      error = scenePath + ": no node carries a modifier; name one with --node";
-      return false;
-    }
-  }
+  if (!NodesToWrite(app, scenePath, node, nodes, error)) return false;
   std::vector<std::string> written;
   for (SceneNode* n : nodes)
     if (!RenderFrames(n, first, last, folder, Progress::StreamFor(quiet), written, error, obj, jobs)) return false;

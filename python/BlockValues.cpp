@@ -17,16 +17,3 @@ IParamBlock* MainBlock(Modifier* mod) { return BlockAt(mod, 0); }
 
 IParamBlock* ChannelBlock(Modifier* mod, int channel) { return BlockAt(mod, BlendcraftLayout::kFirstChannelRef + channel); }
 
-float FloatAt(IParamBlock* block, int param, TimeValue t) {
-  float v = 0;
-  Interval valid = FOREVER;
-  block->GetValue(param, t, v, valid);
-  return v;
-}
-
-int IntAt(IParamBlock* block, int param, TimeValue t) {
-  int v = 0;
-  Interval valid = FOREVER;
-  block->GetValue(param, t, v, valid);
-  return v;
-}

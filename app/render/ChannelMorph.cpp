@@ -6,6 +6,7 @@
 
 #include "app/render/Render.h"
 #include "app/scene/BlendcraftLayout.h"
+#include "app/scene/BlockValues.h"
 #include "app/scene/Scene.h"
 #include "host/AnimState.h"
 #include "host/Object.h"
@@ -19,20 +20,6 @@ Basis Unit(int i) {
   Basis b{};
   b[static_cast<std::size_t>(i)] = 1.0;
   return b;
-}
-
-float FloatAt(IParamBlock* block, int param, TimeValue t) {
-  float v = 0.0f;
-  Interval valid = FOREVER;
-  block->GetValue(param, t, v, valid);
-  return v;
-}
-
-int IntAt(IParamBlock* block, int param, TimeValue t) {
-  int v = 0;
-  Interval valid = FOREVER;
-  block->GetValue(param, t, v, valid);
-  return v;
 }
 
 bool AnySet(const BitArray& bits) { return bits.NumberSet() > 0; }

@@ -301,11 +301,12 @@ static void CorrectedSteps(const ChannelPlan<V>* plan, int c0, int c1, int v, co
   }
 }
 
+// The groups g0 .. groups - 1 of a pass over a block with shared sums.
 template <class V, bool Unit, bool Plain, bool Corrected = false>
 static void SharedSumsPass(ChannelPlan<V>* plan, int c0, int c1, bool first, bool last, int v0, const float* base,
-                           int floats, int groups, const SharedSums<V>& shared, float* sums, float* dest) {
+                           int floats, int g0, int groups, const SharedSums<V>& shared, float* sums, float* dest) {
   using F = typename V::F;
-  for (int g = 0; g < groups; ++g) {
+  for (int g = g0; g < groups; ++g) {
     const int v = v0 + g * V::W;
     const int at = g * kGroupFloats<V>;
     F p[3];
@@ -343,6 +344,96 @@ static void SharedSumsPass(ChannelPlan<V>* plan, int c0, int c1, bool first, boo
   }
 }
 
+// How the quotients of a pass with shared sums are taken: every divisor is 1, so
+// the product is the quotient; divided; or as in CorrectedSteps.
+enum class Quotients { Unit, Divided, Corrected };
+
+// Side groups from float at of an absolute pass of N plain channels with shared
+// sums, as SharedSumsPass takes them.
+template <class V, bool First, bool Last, Quotients Q, int N, int Side>
+__attribute__((always_inline)) inline void PlainAbsoluteGroups(const float* const* positions,
+                                                               const typename V::F (*weights)[3], int at,
+                                                               const float* base, const SharedSums<V>& shared,
+                                                               float* sums, float* dest) {
+  using F = typename V::F;
+  constexpr int kVectors = 3 * Side;
+  F p[kVectors];
+  if constexpr (!First) {
+    for (int j = 0; j < kVectors; ++j) p[j] = V::Load(sums + at + j * V::W);
+  } else {
+    for (int j = 0; j < kVectors; ++j) p[j] = V::Zero();
+    if (shared.fromInput) {
+      for (int i = 0; i < Side; ++i) {
+        F b[3], d[3];
+        for (int j = 0; j < 3; ++j) b[j] = V::Load(base + at + (3 * i + j) * V::W);
+        AbsoluteStart<V>(b, shared.sum, d, p + 3 * i);
+      }
+    }
+  }
+  for (int k = 0; k < N; ++k) {
+    const float* t = positions[k] + at;
+    for (int j = 0; j < kVectors; ++j) {
+      const F x = V::Mul(V::Load(t + j * V::W), weights[k][j % 3]);
+      if constexpr (Q == Quotients::Unit) {
+        p[j] = V::Add(p[j], x);
+      } else if constexpr (Q == Quotients::Corrected) {
+        p[j] = V::Add(p[j], j % 3 == 0 ? V::CorrectedQuotient(x, shared.divisor[0], shared.reciprocal)
+                                       : V::Div(x, shared.divisor[j % 3]));
+      } else {
+        p[j] = V::Add(p[j], V::Div(x, shared.divisor[j % 3]));
+      }
+    }
+  }
+  if constexpr (Last) {
+    // A weight sum of exactly 0 keeps the input vertex.
+    if (shared.keepsInput) {
+      for (int j = 0; j < kVectors; ++j) p[j] = V::Select(shared.keep[j % 3], V::Load(base + at + j * V::W), p[j]);
+    }
+  }
+  float* to = (Last ? dest : sums) + at;
+  for (int j = 0; j < kVectors; ++j) V::Store(to + j * V::W, p[j]);
+}
+
+// An absolute pass of N plain channels over a block's full groups with shared
+// sums, on its own for the reasons of PlainRelativePass.
+template <class V, bool First, bool Last, Quotients Q, int N>
+__attribute__((noinline)) static void PlainAbsolutePass(const ChannelPlan<V>* plan, int v0, const float* base,
+                                                        int fullGroups, const SharedSums<V>& shared, float* sums,
+                                                        float* dest) {
+  using F = typename V::F;
+  const float* positions[N];
+  F weights[N][3];
+  for (int k = 0; k < N; ++k) {
+    positions[k] = plan[k].positions + 3 * v0;
+    for (int j = 0; j < 3; ++j) weights[k][j] = plan[k].blockWeights[j];
+  }
+  const SharedSums<V> local = shared;
+  int g = 0;
+  for (; g + 2 <= fullGroups; g += 2)
+    PlainAbsoluteGroups<V, First, Last, Q, N, 2>(positions, weights, g * kGroupFloats<V>, base, local, sums, dest);
+  if (g < fullGroups)
+    PlainAbsoluteGroups<V, First, Last, Q, N, 1>(positions, weights, g * kGroupFloats<V>, base, local, sums, dest);
+}
+
+template <class V, Quotients Q, int N>
+static void RunPlainAbsolutePass(const ChannelPlan<V>* plan, bool first, bool last, int v0, const float* base,
+                                 int fullGroups, const SharedSums<V>& shared, float* sums, float* dest) {
+  auto pass = first ? (last ? PlainAbsolutePass<V, true, true, Q, N> : PlainAbsolutePass<V, true, false, Q, N>)
+                    : (last ? PlainAbsolutePass<V, false, true, Q, N> : PlainAbsolutePass<V, false, false, Q, N>);
+  pass(plan, v0, base, fullGroups, shared, sums, dest);
+}
+
+// The pass for n channels from plan, 1 <= n <= kMaxPassChannels.
+template <class V, Quotients Q, int... N>
+static void RunPlainAbsolutePassOf(int n, const ChannelPlan<V>* plan, bool first, bool last, int v0,
+                                   const float* base, int fullGroups, const SharedSums<V>& shared, float* sums,
+                                   float* dest, std::integer_sequence<int, N...>) {
+  using Runner = void (*)(const ChannelPlan<V>*, bool, bool, int, const float*, int, const SharedSums<V>&, float*,
+                          float*);
+  static constexpr Runner kRunners[] = {RunPlainAbsolutePass<V, Q, N + 1>...};
+  kRunners[n - 1](plan, first, last, v0, base, fullGroups, shared, sums, dest);
+}
+
 // The absolute blend of a block whose channels all repeat their selection bits.
 template <class V>
 static void SharedSumsBlock(const BlendInput& in, ChannelPlan<V>* plan, int v0, int nv, int group, float* sums,
@@ -366,18 +457,41 @@ static void SharedSumsBlock(const BlendInput& in, ChannelPlan<V>* plan, int v0, 
     shared.corrected = !shared.unit && !shared.fromInput;
     if (shared.corrected) shared.reciprocal = V::Invert(shared.divisor[0]);
   }
+  const int fullGroups = nv / V::W;
   int c0 = 0;
   do {
     const int c1 = PassEnd(c0, in.channelCount, group);
+    const bool first = c0 == 0;
+    const bool last = c1 == in.channelCount;
     const bool plain = PlainChannels<V>(plan, c0, c1);
     auto pass = shared.unit ? (plain ? SharedSumsPass<V, true, true> : SharedSumsPass<V, true, false>)
                             : (plain ? SharedSumsPass<V, false, true> : SharedSumsPass<V, false, false>);
+    Quotients quotients = shared.unit ? Quotients::Unit : Quotients::Divided;
     if constexpr (V::kCorrectedQuotients) {
       bool bounded = shared.corrected && plain;
       for (int c = c0; c < c1 && bounded; ++c) bounded = plan[c].boundedDividends;
-      if (bounded) pass = SharedSumsPass<V, false, true, true>;
+      if (bounded) {
+        pass = SharedSumsPass<V, false, true, true>;
+        quotients = Quotients::Corrected;
+      }
     }
-    pass(plan, c0, c1, c0 == 0, c1 == in.channelCount, v0, base, floats, groups, shared, sums, dest);
+    int g0 = 0;
+    if (plain && c1 > c0) {
+      const auto counts = std::make_integer_sequence<int, kMaxPassChannels>();
+      const int n = c1 - c0;
+      if (quotients == Quotients::Unit) {
+        RunPlainAbsolutePassOf<V, Quotients::Unit>(n, plan + c0, first, last, v0, base, fullGroups, shared, sums,
+                                                   dest, counts);
+      } else if (quotients == Quotients::Divided) {
+        RunPlainAbsolutePassOf<V, Quotients::Divided>(n, plan + c0, first, last, v0, base, fullGroups, shared,
+                                                      sums, dest, counts);
+      } else if constexpr (V::kCorrectedQuotients) {
+        RunPlainAbsolutePassOf<V, Quotients::Corrected>(n, plan + c0, first, last, v0, base, fullGroups, shared,
+                                                        sums, dest, counts);
+      }
+      g0 = fullGroups;
+    }
+    pass(plan, c0, c1, first, last, v0, base, floats, g0, groups, shared, sums, dest);
     c0 = c1;
   } while (c0 < in.channelCount);
 }

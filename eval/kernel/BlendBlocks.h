@@ -25,6 +25,11 @@ constexpr int kChannelGroup = 8;
 // The same when every shape, the input and the output fit in half the last-level
 // cache: there more channels a pass keep the sums in registers longer.
 constexpr int kCachedChannelGroup = 12;
+// How far ahead of its reads a plain pass asks for its shapes' positions, 1 KB:
+// the processor's own prefetchers stop at each 4 KB page, so with several shapes
+// side by side each page's first lines would wait on memory.
+constexpr int kPrefetchFloats = 256;
+constexpr int kLineFloats = 16;  // floats in a 64-byte cache line
 constexpr int kMaxPassChannels = kCachedChannelGroup > kChannelGroup ? kCachedChannelGroup : kChannelGroup;
 
 // A weight spread over a group's lanes for the last selection bits asked for:
@@ -372,6 +377,7 @@ __attribute__((always_inline)) inline void PlainAbsoluteGroups(const float* cons
   }
   for (int k = 0; k < N; ++k) {
     const float* t = positions[k] + at;
+    for (int e = 0; e < kVectors * V::W; e += kLineFloats) __builtin_prefetch(t + kPrefetchFloats + e);
     for (int j = 0; j < kVectors; ++j) {
       const F x = V::Mul(V::Load(t + j * V::W), weights[k][j % 3]);
       if constexpr (Q == Quotients::Unit) {
@@ -619,6 +625,7 @@ __attribute__((noinline)) static void PlainRelativePass(const ChannelPlan<V>* pl
     for (int j = 0; j < kVectors; ++j) p[j] = First ? b[j] : V::Load(sums + at + j * V::W);
     for (int k = 0; k < N; ++k) {
       const float* t = positions[k] + at;
+      for (int e = 0; e < kVectors * V::W; e += kLineFloats) __builtin_prefetch(t + kPrefetchFloats + e);
       for (int j = 0; j < kVectors; ++j)
         p[j] = V::Add(p[j], V::Mul(V::Sub(V::Load(t + j * V::W), b[j]), weights[k][Uniform ? 0 : j % 3]));
     }

@@ -15,15 +15,12 @@
 
 #include <unistd.h>
 
+#include "FuzzHost.h"
 #include "app/hostapp/HostApp.h"
 #include "app/jobs/Job.h"
 #include "app/jobs/JsonText.h"
-#include "app/scene/AppClasses.h"
 #include "host/AnimState.h"
 #include "host/win/UserAgent.h"
-#include "plugin/MorphChannelClassDesc.h"
-
-extern "C" BOOL DllMain(HINSTANCE, DWORD, LPVOID);
 
 namespace fs = std::filesystem;
 
@@ -51,29 +48,12 @@ void MakeFolder(const fs::path& folder) {
   Write(folder / "a.rec", "DEFINITION\r\nx\r\ny\r\n  parameter_vertex( 0 ) xxxx 0.25\r\n  parameter_vertex( 10 ) xxxx 0.75\r\n");
 }
 
-const nlohmann::json& ScratchScene() {
-  static const nlohmann::json job = nlohmann::json::parse(R"({"steps": [
-      {"do": "create-primitive", "type": "sphere", "node": "A", "params": {"segments": 8}},
-      {"do": "add-modifier", "node": "A"},
-      {"do": "create-primitive", "type": "sphere", "node": "B", "params": {"segments": 8, "radius": 40}},
-      {"do": "create-primitive", "type": "sphere", "node": "C", "params": {"segments": 8, "radius": 10}},
-      {"do": "select", "node": "A"}]})");
-  return job;
-}
-
-[[noreturn]] void Fail(const std::string& why) {
-  std::fprintf(stderr, "fuzz_job: %s\n", why.c_str());
-  std::abort();
-}
+[[noreturn]] void Fail(const std::string& why) { FuzzFail("fuzz_job", why); }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  // The panels take their templates from the module's instance.
-  static char token = 0;
-  DllMain(reinterpret_cast<HINSTANCE>(&token), 1, nullptr);
-  RegisterClassDesc(&morphChannelClassDesc);
-  RegisterAppClasses();
+  StartFuzzHost();
   // The host's standard folders, which the module's file chooser starts in.
   ::setenv("BLENDCRAFT_HOME", (Folder() / "home").c_str(), 1);
   return 0;
@@ -95,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   {
     HostApp app;
     JobLimits limits{true, 8};
-    JobResult scene = RunJob(app, ScratchScene(), "scene", folder.string(), true, limits);
+    JobResult scene = RunJob(app, ScratchSceneJob(), "scene", folder.string(), true, limits);
     if (!scene.ok) Fail("the scratch scene was not made: " + scene.error);
     JobResult result = RunJob(app, job, "input", folder.string(), true, limits);
     const std::string inside = folder.lexically_normal().string() + "/";

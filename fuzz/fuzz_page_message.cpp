@@ -13,15 +13,12 @@
 
 #include <unistd.h>
 
+#include "FuzzHost.h"
 #include "app/hostapp/HostApp.h"
 #include "app/jobs/Job.h"
-#include "app/scene/AppClasses.h"
 #include "app/serve/PageHost.h"
 #include "host/AnimState.h"
 #include "host/win/UserAgent.h"
-#include "plugin/MorphChannelClassDesc.h"
-
-extern "C" BOOL DllMain(HINSTANCE, DWORD, LPVOID);
 
 namespace fs = std::filesystem;
 
@@ -34,28 +31,12 @@ fs::path Base() {
   return base;
 }
 
-const nlohmann::json& ScratchScene() {
-  static const nlohmann::json job = nlohmann::json::parse(R"({"steps": [
-      {"do": "create-primitive", "type": "sphere", "node": "A", "params": {"segments": 8}},
-      {"do": "add-modifier", "node": "A"},
-      {"do": "create-primitive", "type": "sphere", "node": "B", "params": {"segments": 8, "radius": 40}},
-      {"do": "create-primitive", "type": "sphere", "node": "C", "params": {"segments": 8, "radius": 10}},
-      {"do": "select", "node": "A"}]})");
-  return job;
-}
-
-[[noreturn]] void Fail(const std::string& why) {
-  std::fprintf(stderr, "fuzz_page_message: %s\n", why.c_str());
-  std::abort();
-}
+[[noreturn]] void Fail(const std::string& why) { FuzzFail("fuzz_page_message", why); }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  static char token = 0;
-  DllMain(reinterpret_cast<HINSTANCE>(&token), 1, nullptr);
-  RegisterClassDesc(&morphChannelClassDesc);
-  RegisterAppClasses();
+  StartFuzzHost();
   ::setenv("BLENDCRAFT_HOME", (Base() / "home").c_str(), 1);
   return 0;
 }
@@ -71,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::size_t live = LiveMakerCount();
   {
     HostApp app;
-    JobResult scene = RunJob(app, ScratchScene(), "scene", work.string(), true);
+    JobResult scene = RunJob(app, ScratchSceneJob(), "scene", work.string(), true);
     if (!scene.ok) Fail("the scratch scene was not made: " + scene.error);
     WorkingFolder folder;
     std::string error;

@@ -13,14 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "FuzzHost.h"
 #include "app/hostapp/HostApp.h"
-#include "app/scene/AppClasses.h"
 #include "app/scene/LoadedRoots.h"
 #include "host/SceneChunks.h"
 #include "host/SceneIO.h"
-#include "plugin/MorphChannelClassDesc.h"
 
-extern "C" BOOL DllMain(HINSTANCE, DWORD, LPVOID);
 
 namespace {
 
@@ -44,11 +42,7 @@ void UseScene(HostApp& app, const std::vector<RefTargetHandle>& roots) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  // The panels take their templates from the module's instance.
-  static char token = 0;
-  DllMain(reinterpret_cast<HINSTANCE>(&token), 1, nullptr);
-  RegisterClassDesc(&morphChannelClassDesc);
-  RegisterAppClasses();
+  StartFuzzHost();
   App().NewScene();
   return 0;
 }

@@ -44,10 +44,11 @@ test('a pick in the view, a Percent drag, a second tab, undo and redo', async ()
     assert.equal((await state(second)).panel.rollups[0].page.children.find((c) => c.id === 1028).text, percent);
     await dragSpinner(page, 'Parameters', 1101, -30);
     const again = await positions(page, 'Ball');
+    // The whole mesh: its first vertices may be ones the drag does not move.
     await second.waitForFunction((want) => {
       const p = window.blendcraft.viewport.nodes.get('Ball').positions;
-      return p[0] === want[0] && p[1] === want[1] && p[2] === want[2];
-    }, again.slice(0, 3));
+      return p.length === want.length && want.every((v, i) => p[i] === v);
+    }, again);
     assert.deepEqual(await positions(second, 'Ball'), again, 'and its updates');
     await second.close();
 

@@ -112,6 +112,15 @@ void Put(std::string& out, float v) {
   out.append(digits, static_cast<std::size_t>(end - digits));
 }
 
+// One line of a key and three coordinates: "v x y z" or "vn x y z".
+void PutPoint(std::string& out, const char* key, const Point3& p) {
+  out += key;
+  Put(out, p.x);
+  Put(out, p.y);
+  Put(out, p.z);
+  out += '\n';
+}
+
 void PutIndex(std::string& out, DWORD i) {
   char digits[16];
   auto [end, ec] = std::to_chars(digits, digits + sizeof digits, i + 1);
@@ -280,24 +289,12 @@ bool ObjFormatter::FormatMoving(const Mesh& mesh, std::string& vertices, std::st
       error = "vertex " + std::to_string(i) + " is not a finite position";
       return false;
     }
-    Point3 q = options_.yUp ? ToYUp(p) : p;
-    vertices += 'v';
-    Put(vertices, q.x);
-    Put(vertices, q.y);
-    Put(vertices, q.z);
-    vertices += '\n';
+    PutPoint(vertices, "v", options_.yUp ? ToYUp(p) : p);
   }
   normals.clear();
   if (options_.normals) {
     normals.reserve(numVerts * 40);
-    for (const Point3& n : VertexNormals(mesh)) {
-      Point3 q = options_.yUp ? ToYUp(n) : n;
-      normals += "vn";
-      Put(normals, q.x);
-      Put(normals, q.y);
-      Put(normals, q.z);
-      normals += '\n';
-    }
+    for (const Point3& n : VertexNormals(mesh)) PutPoint(normals, "vn", options_.yUp ? ToYUp(n) : n);
   }
   return true;
 }

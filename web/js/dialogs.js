@@ -99,40 +99,44 @@ function button(text, onClick, isDefault = false) {
   return b;
 }
 
+// A modal's caption line, and its row of buttons.
+function captionOf(text) {
+  const title = document.createElement('div');
+  title.className = 'caption';
+  title.textContent = text;
+  return title;
+}
+
+function buttonRow(...buttons) {
+  const row = document.createElement('div');
+  row.className = 'buttons';
+  row.append(...buttons);
+  return row;
+}
+
 // A message box the module showed, with the answer it took.
 export function showMessage(caption, text) {
   return modal('message', (box, done) => {
-    const title = document.createElement('div');
-    title.className = 'caption';
-    title.textContent = caption;
     const body = document.createElement('p');
     body.textContent = text;
-    const row = document.createElement('div');
-    row.className = 'buttons';
-    row.append(button('OK', () => done(true), true));
-    box.append(title, body, row);
+    box.append(captionOf(caption), body, buttonRow(button('OK', () => done(true), true)));
     box.addEventListener('keydown', (e) => { if (e.key === 'Enter' || e.key === 'Escape') done(true); });
   });
 }
 
 export function askText(caption, label, value) {
   return modal('ask', (box, done) => {
-    const title = document.createElement('div');
-    title.className = 'caption';
-    title.textContent = caption;
     const text = document.createElement('label');
     text.textContent = label;
     const input = document.createElement('input');
     input.value = value;
     text.appendChild(input);
-    const row = document.createElement('div');
-    row.className = 'buttons';
-    row.append(button('OK', () => done(input.value), true), button('Cancel', () => done(null)));
     input.addEventListener('keydown', (e) => {
       if (e.key === 'Enter') done(input.value);
       if (e.key === 'Escape') done(null);
     });
-    box.append(title, text, row);
+    box.append(captionOf(caption), text,
+      buttonRow(button('OK', () => done(input.value), true), button('Cancel', () => done(null))));
   });
 }
 
@@ -144,9 +148,7 @@ export function browseFiles(host, options) {
     let folder = options.folder || '';
     let filter = 0;
     const filters = options.filters && options.filters.length ? options.filters : [['All files', '*.*']];
-    const title = document.createElement('div');
-    title.className = 'caption';
-    title.textContent = options.title;
+    const title = captionOf(options.title);
     const where = document.createElement('div');
     where.className = 'where';
     const list = document.createElement('div');
@@ -160,8 +162,7 @@ export function browseFiles(host, options) {
     kinds.addEventListener('change', () => { filter = Number(kinds.value); load(); });
     const error = document.createElement('div');
     error.className = 'error';
-    const row = document.createElement('div');
-    row.className = 'buttons';
+    const row = buttonRow();
     const join = (n) => (folder ? `${folder}/${n}` : n);
     const accept = async () => {
       const n = name.value.trim();

@@ -7,10 +7,12 @@
 #include "app/cli/Commands.h"
 #include "app/cli/ServeCommand.h"
 #include "app/cli/Usage.h"
+#include "app/hostapp/ThreadCount.h"
 #include "app/jobs/Job.h"
 #include "app/jobs/JobStep.h"
 #include "app/jobs/LibraryError.h"
 #include "app/render/FrameWorkers.h"
+#include "host/ParallelFor.h"
 
 namespace {
 
@@ -35,6 +37,7 @@ struct Options {
   std::string exportOut;
   std::string mode;
   int jobs = 1;
+  int threads = 0;  // not given
 };
 
 std::string Counted(std::size_t n, const char* thing) {
@@ -56,6 +59,11 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
                  "The module file to load (default: the BLENDCRAFT_MODULE setting, else blendc.dlm next to the program)");
   cli.add_flag("-q,--quiet", o.quiet, "No progress bar and no summary");
   cli.add_flag("--version", o.version, "Show the program's and the module's version information");
+  cli.add_option("--threads", o.threads,
+                 "Threads the evaluation uses, 1 to " + std::to_string(kMaxParallelThreads) +
+                     " (default: the BLENDCRAFT_THREADS setting, else every core the program may run on; "
+                     "render --jobs shares them out between its workers)")
+      ->check(WholeNumberFrom(1, kMaxParallelThreads));
   // --module and --quiet may come after the command too; the commands made below
   // take this from the program.
   cli.fallthrough();
@@ -113,8 +121,9 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     }
   }
 
-  HostApp app;
   std::string error;
+  if (!SizeThreadPool(o.threads, error)) return Fail(err, error + " (see blendcraft --help)", kUsage);
+  HostApp app;
   if (!app.LoadModule(o.module, error)) return Fail(err, error, kFailed);
   if (o.version) {
     out << "blendcraft " << BLENDCRAFT_VERSION << "\n" << ModuleVersionText(*app.Modules().front());

@@ -1,5 +1,5 @@
-// Worker processes for frame ranges. The host and the module start no threads, so
-// a fork holds the whole loaded scene and carries on from it; each worker reports
+// Worker processes for frame ranges. A fork holds the whole loaded scene and carries
+// on from it (the host's pool starts workers of its own in it); each worker reports
 // on its own pipe one line per frame, "F frame", or one "E message" and stops.
 #include "app/render/FrameWorkers.h"
 
@@ -11,6 +11,9 @@
 #include <cstdio>
 #include <cstring>
 #include <vector>
+
+#include "app/hostapp/ThreadCount.h"
+#include "host/ParallelFor.h"
 
 namespace {
 
@@ -125,6 +128,8 @@ bool ForEachFrame(std::int64_t first, std::int64_t last, int jobs,
   // Buffered output would be written once by each process.
   std::fflush(nullptr);
   std::vector<Worker> workers(static_cast<std::size_t>(jobs));
+  // The workers share the pool's threads out between them.
+  const int workerThreads = ThreadsPerWorker(GetParallelThreads(), jobs);
   std::int64_t from = first;
   for (int i = 0; i < jobs; ++i) {
     const std::int64_t share = count / jobs + (i < count % jobs ? 1 : 0);
@@ -137,6 +142,7 @@ bool ForEachFrame(std::int64_t first, std::int64_t last, int jobs,
     }
     pid_t pid = fork();
     if (pid == 0) {
+      SetParallelThreads(workerThreads);
       close(fds[0]);
       for (int k = 0; k < i; ++k) close(workers[static_cast<std::size_t>(k)].fd);
       RunWorker(fds[1], from, from + share - 1, doFrame);

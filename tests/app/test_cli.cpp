@@ -58,6 +58,8 @@ INSTANTIATE_TEST_SUITE_P(
                                 "--frames: given more than once"},
                       UsageCase{"value_out_of_range", {"render", "a.bcs", "--frames", "1", "--out", "o", "--jobs", "0"},
                                 "--jobs: \"0\" is not a whole number from 1 to"},
+                      UsageCase{"threads_out_of_range", {"--threads", "0", "demo"},
+                                "--threads: \"0\" is not a whole number from 1 to 256"},
                       UsageCase{"value_not_a_choice", {"render", "a.bcs", "--frames", "1", "--out", "o", "--up", "x"},
                                 "--up: \"x\" is not z or y"},
                       UsageCase{"value_not_a_number", {"serve", "--port", "eighty"}, "--port: \"eighty\" is not a whole number"},

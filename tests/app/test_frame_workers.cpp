@@ -2,6 +2,8 @@
 // whatever share the workers take, and a failing frame failing the whole range.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -9,6 +11,7 @@
 
 #include "ProgramRun.h"
 #include "app/render/FrameWorkers.h"
+#include "host/ParallelFor.h"
 
 namespace fs = std::filesystem;
 
@@ -51,6 +54,30 @@ TEST_F(FrameWorkers, EveryFrameIsDoneOnceWhateverTheSplit) {
       fs::remove(FrameFile(f));
     }
   }
+}
+
+// Each worker's pool takes its share of the parent's threads; the parent keeps its own.
+TEST_F(FrameWorkers, WorkersShareOutThePoolsThreads) {
+  const int previous = GetParallelThreads();
+  SetParallelThreads(8);
+  for (const Split split : {Split{0, 7, 4}, Split{0, 1, 3}, Split{0, 5, 1}}) {
+    const int jobs = std::min<int>(split.jobs, static_cast<int>(split.last - split.first + 1));
+    const int each = jobs == 1 ? 8 : 8 / jobs;
+    std::string error;
+    const bool ok = ForEachFrame(
+        split.first, split.last, split.jobs,
+        [&](std::int64_t f, std::string& e) {
+          std::atomic<int> items{0};
+          ParallelFor(1000, 1, [&](int b, int end) { items.fetch_add(end - b); });
+          if (GetParallelThreads() == each && items.load() == 1000) return true;
+          e = "frame " + std::to_string(f) + " had " + std::to_string(GetParallelThreads()) + " threads";
+          return false;
+        },
+        [](std::int64_t) {}, error);
+    EXPECT_TRUE(ok) << error;
+    EXPECT_EQ(GetParallelThreads(), 8);
+  }
+  SetParallelThreads(previous);
 }
 
 TEST_F(FrameWorkers, AFailingFrameFailsTheRangeWithItsMessage) {

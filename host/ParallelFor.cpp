@@ -1,0 +1,202 @@
+// The pool behind ParallelFor: workers started on first need, woken for each loop,
+// taking chunks from a shared counter alongside the calling thread.
+#include "host/ParallelFor.h"
+
+#include <pthread.h>
+#include <sched.h>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// One loop as the workers see it; lives on the stack of the thread that runs it.
+struct Loop {
+  ParallelBody body;
+  void* context;
+  int count;
+  int chunkItems;
+  int chunks;
+  std::atomic<int> next{0};
+  std::mutex failed;
+  std::exception_ptr failure;  // the first a chunk threw
+};
+
+class Pool {
+ public:
+  explicit Pool(int threads) : threads_(threads) {}
+
+  int Threads() {
+    std::lock_guard<std::mutex> lock(state_);
+    return threads_;
+  }
+  void SetThreads(int threads) {
+    std::lock_guard<std::mutex> lock(state_);
+    threads_ = threads;
+  }
+
+  // Runs the loop over the workers; false when the pool is held by another loop.
+  bool Run(Loop& loop, int threads) {
+    std::unique_lock<std::mutex> held(owner_, std::try_to_lock);
+    if (!held.owns_lock()) return false;
+    {
+      std::lock_guard<std::mutex> lock(state_);
+      while (static_cast<int>(workers_.size()) < threads - 1) workers_.emplace_back([this] { Work(); });
+      loop_ = &loop;
+      seats_ = std::min(threads, loop.chunks) - 1;
+      ++generation_;
+    }
+    wake_.notify_all();
+    RunChunks(loop);
+    std::unique_lock<std::mutex> lock(state_);
+    loop_ = nullptr;  // no worker joins any more
+    done_.wait(lock, [this] { return busy_ == 0; });
+    return true;
+  }
+
+  // Fork: the loop in progress, if any, ends before the process is copied, and no
+  // worker holds the pool's state while it is.
+  void BeforeFork(bool ownLoop) {
+    if (!ownLoop) owner_.lock();
+    state_.lock();
+  }
+  void AfterFork(bool ownLoop) {
+    state_.unlock();
+    if (!ownLoop) owner_.unlock();
+  }
+  // In the child of a fork, whose copy of the state lock the forking thread holds.
+  int ThreadsAtFork() const { return threads_; }
+
+ private:
+  static void RunChunks(Loop& loop);
+
+  void Work() {
+    unsigned seen = 0;
+    std::unique_lock<std::mutex> lock(state_);
+    for (;;) {
+      wake_.wait(lock, [&] { return generation_ != seen; });
+      seen = generation_;
+      if (!loop_ || seats_ == 0) continue;
+      --seats_;
+      ++busy_;
+      Loop* loop = loop_;
+      lock.unlock();
+      RunChunks(*loop);
+      lock.lock();
+      if (--busy_ == 0) done_.notify_one();
+    }
+  }
+
+  std::mutex owner_;  // held by the thread whose loop the pool runs
+  std::mutex state_;
+  std::condition_variable wake_, done_;
+  std::vector<std::thread> workers_;
+  int threads_;
+  Loop* loop_ = nullptr;
+  int seats_ = 0;  // workers that may still join the loop
+  int busy_ = 0;   // workers inside the loop
+  unsigned generation_ = 0;
+};
+
+thread_local bool inLoop = false;
+
+std::mutex poolMade;  // taken before a pool's own locks, never while one is held
+std::atomic<Pool*> pool{nullptr};
+// Pools left behind by a fork: their workers do not exist in the child, so they
+// are kept, never run and never destroyed.
+std::vector<Pool*>* forkedAway = nullptr;
+
+void PoolBeforeFork();
+void PoolParentAfterFork();
+void PoolChildAfterFork();
+
+Pool& ThePool() {
+  if (Pool* made = pool.load(std::memory_order_acquire)) return *made;
+  std::lock_guard<std::mutex> lock(poolMade);
+  if (!pool.load()) {
+    pthread_atfork(PoolBeforeFork, PoolParentAfterFork, PoolChildAfterFork);
+    pool.store(new Pool(AvailableCores()), std::memory_order_release);
+  }
+  return *pool.load();
+}
+
+void PoolBeforeFork() {
+  poolMade.lock();
+  pool.load()->BeforeFork(inLoop);
+}
+void PoolParentAfterFork() {
+  pool.load()->AfterFork(inLoop);
+  poolMade.unlock();
+}
+// The child has only the forking thread: it starts a pool of its own, of the same
+// size, whose workers start on its first loop.
+void PoolChildAfterFork() {
+  if (!forkedAway) forkedAway = new std::vector<Pool*>;
+  Pool* parent = pool.load();
+  forkedAway->push_back(parent);
+  pool.store(new Pool(parent->ThreadsAtFork()));
+  poolMade.unlock();
+}
+
+void Pool::RunChunks(Loop& loop) {
+  const bool outer = inLoop;
+  inLoop = true;
+  for (int i = loop.next.fetch_add(1); i < loop.chunks; i = loop.next.fetch_add(1)) {
+    const int begin = i * loop.chunkItems;
+    const int end = std::min(loop.count, begin + loop.chunkItems);
+    try {
+      loop.body(loop.context, begin, end);
+    } catch (...) {
+      std::lock_guard<std::mutex> lock(loop.failed);
+      if (!loop.failure) loop.failure = std::current_exception();
+      loop.next.store(loop.chunks);  // the chunks not yet started are skipped
+    }
+  }
+  inLoop = outer;
+}
+
+}  // namespace
+
+int AvailableCores() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
+  return std::max(1, CPU_COUNT(&set));
+}
+
+int GetParallelThreads() { return ThePool().Threads(); }
+
+void SetParallelThreads(int threads) { ThePool().SetThreads(std::clamp(threads, 1, kMaxParallelThreads)); }
+
+void ParallelFor(int count, int grain, ParallelBody body, void* context) {
+  if (count <= 0) return;
+  grain = std::max(grain, 1);
+  Pool& p = ThePool();
+  const int threads = p.Threads();
+  Loop loop;
+  loop.body = body;
+  loop.context = context;
+  loop.count = count;
+  // Several chunks a thread, so that threads slowed by other work hand theirs on.
+  const long perThread = (static_cast<long>(count) + 4L * threads - 1) / (4L * threads);
+  loop.chunkItems = static_cast<int>(std::max<long>(grain, perThread));
+  loop.chunks = static_cast<int>((static_cast<long>(count) + loop.chunkItems - 1) / loop.chunkItems);
+  if (threads == 1 || loop.chunks == 1 || inLoop || !p.Run(loop, threads)) {
+    const bool outer = inLoop;
+    inLoop = true;
+    try {
+      body(context, 0, count);
+    } catch (...) {
+      inLoop = outer;
+      throw;
+    }
+    inLoop = outer;
+    return;
+  }
+  if (loop.failure) std::rethrow_exception(loop.failure);
+}

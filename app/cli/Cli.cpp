@@ -7,7 +7,7 @@
 #include "app/cli/Commands.h"
 #include "app/cli/ServeCommand.h"
 #include "app/cli/Usage.h"
-#include "app/hostapp/ThreadCount.h"
+#include "app/scene/ThreadCount.h"
 #include "app/jobs/Job.h"
 #include "app/jobs/JobStep.h"
 #include "app/jobs/LibraryError.h"

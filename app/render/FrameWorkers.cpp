@@ -12,7 +12,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/hostapp/ThreadCount.h"
+#include "app/scene/ThreadCount.h"
 #include "host/ParallelFor.h"
 
 namespace {

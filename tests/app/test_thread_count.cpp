@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "app/hostapp/ThreadCount.h"
+#include "app/scene/ThreadCount.h"
 #include "host/ParallelFor.h"
 
 namespace {

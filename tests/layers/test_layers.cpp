@@ -55,6 +55,12 @@ bool IsStandardHeader(const std::string& name) {
   return name.find('.') == std::string::npos ? name.find('/') == std::string::npos : intrinsics.count(name) > 0;
 }
 
+// The host's thread pool alone asks the system for the cores the process may run on
+// and for a fresh pool in a forked child, which the standard library cannot tell.
+bool IsPoolSystemHeader(const std::string& file, const std::string& name) {
+  return file == "host/ParallelFor.cpp" && (name == "sched.h" || name == "pthread.h");
+}
+
 struct LayerRule {
   const char* folder;
   std::vector<std::string> allowedQuoted;
@@ -115,7 +121,7 @@ TEST(Layers, IncludesPointDownOnly) {
       // The kernel is its own layer below the rest of eval/.
       if (std::string(rule.folder) == "eval" && inc.file.rfind("eval/kernel/", 0) == 0) continue;
       if (inc.angled) {
-        if (rule.standardOnly) {
+        if (rule.standardOnly && !IsPoolSystemHeader(inc.file, inc.name)) {
           EXPECT_TRUE(IsStandardHeader(inc.name)) << inc.file << ":" << inc.line << " includes <" << inc.name << ">";
         }
       } else {

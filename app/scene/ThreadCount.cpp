@@ -1,5 +1,5 @@
 // ThreadCount: the pool's size from the command line, the setting or the cores.
-#include "app/hostapp/ThreadCount.h"
+#include "app/scene/ThreadCount.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -60,10 +60,6 @@ DataFileRead ReadRecords(TextReader& in, DataFileContents& contents) {
 
 }  // namespace
 
-void* MorphChannelMod::GetInterface(ULONG id) {
-  return id == I_DATAFILEREADER ? static_cast<IDataFileReader*>(this) : Modifier::GetInterface(id);
-}
-
 DataFileRead MorphChannelMod::ReadDataFile(const char* path, DataFileContents& contents) {
   contents = DataFileContents();
   contents.result = ReadHeader(path, contents);

@@ -90,3 +90,12 @@ void MorphChannelMod::SetKeySelected(int c, int v) {
   channelBlock[c]->SetValue(kChanKeySelected, 0, v);
   quietBlock = nullptr;
 }
+
+float MorphChannelMod::ChannelValueInEffect(int c, int which, TimeValue t) {
+  switch (which) {
+    case kChanPercent: return GetPercent(c, t);
+    case kChanProgression: return GetProgression(c, t);
+    case kChanSmoothing: return GetSmoothing(c, t);
+    default: return 0.0f;
+  }
+}

@@ -12,6 +12,7 @@
 #include "host/Point3.h"
 #include "host/Reference.h"
 #include "host/WinTypes.h"
+#include "plugin/ChannelValueReader.h"
 #include "plugin/DataFileReader.h"
 
 class TargetShape;
@@ -92,8 +93,9 @@ void NotifyChange(ReferenceTarget* sender);
 // the host interface, so it happens only while the modifier's panels are open.
 void RedrawViews();
 
-// The modifier answers GetInterface(I_DATAFILEREADER) with its file reading.
-class MorphChannelMod : public Modifier, public IDataFileReader {
+// The modifier answers GetInterface(I_DATAFILEREADER) with its file reading and
+// GetInterface(I_CHANNELVALUES) with its channel accessors.
+class MorphChannelMod : public Modifier, public IDataFileReader, public IChannelValueReader {
  public:
   MorphChannelMod();
   ~MorphChannelMod() override;
@@ -162,6 +164,7 @@ class MorphChannelMod : public Modifier, public IDataFileReader {
   int GetTargetCount(int c);
   int GetKeySelected(int c);
   void SetKeySelected(int c, int v);
+  float ChannelValueInEffect(int c, int which, TimeValue t) override;
   // numChannels bounded to the channels that exist (0 to 100), for walking them.
   int ChannelsInUse() const { return numChannels < 0 ? 0 : (numChannels > kMaxChannels ? kMaxChannels : numChannels); }
   // Gives channel c a fresh block with defaults; names and targets stay.

@@ -5,6 +5,7 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -34,8 +35,12 @@ void BindGltfFiles(pybind11::module_& m);
 // Host.add_mesh and Node.evaluate: meshes in from numpy and positions out.
 void BindMeshArrays(pybind11::module_& m);
 
-// The time of frame at the host's frame rate, or the current time.
-TimeValue FrameTime(Session& s, std::optional<int> frame);
+// The time of frame at the host's frame rate, or the current time; ValueError
+// with the host's own words for a frame that is no time.
+TimeValue FrameTime(Session& s, std::optional<std::int64_t> frame);
+// The time of a frame that may have a fraction; ValueError unless it falls on a
+// whole tick that is a time.
+TimeValue FrameTicks(double frame);
 // A path as the job steps take it: str or os.PathLike.
 std::string PathText(const pybind11::object& path);
 

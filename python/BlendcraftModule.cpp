@@ -3,6 +3,7 @@
 
 PYBIND11_MODULE(_blendcraft, m) {
   m.doc() = "Blendcraft's host program, driven from Python: scenes, the Blendcraft modifier and its channels.";
+  m.attr("__version__") = BLENDCRAFT_VERSION;
   RegisterErrors(m);
   DeclareClasses(m);
   BindHost(m);

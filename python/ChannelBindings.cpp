@@ -1,7 +1,7 @@
 // blendcraft.Channel: one of a modifier's channels: its name and Percent Morph on
 // the Parameters rollup, its limits, Progression, Smoothing, selection switch and
-// targets on the Channel Settings rollup, all at the current frame.
-#include "app/jobs/StateDump.h"
+// targets on the Channel Settings rollup. Values read as the modifier uses them at
+// the current frame; reading changes nothing at the host.
 #include "app/scene/BlendcraftLayout.h"
 #include "python/Bindings.h"
 #include "python/BlockValues.h"
@@ -12,13 +12,11 @@
 namespace py = pybind11;
 namespace Layout = BlendcraftLayout;
 using PanelSteps::kChannel;
-using PanelSteps::kParams;
 
 namespace {
 
 IParamBlock* Block(const ChannelRef& ch) { return ChannelBlock(ch.mod.Get(), ch.index); }
 TimeValue Now(const ChannelRef& ch) { return ch.mod.Host().App().HostCurrentTime(); }
-int Row(const ChannelRef& ch) { return ch.index % kChannelRows; }
 
 // A setting of the set-channel step, done on the panels.
 template <class Value>
@@ -29,14 +27,12 @@ void Set(const ChannelRef& ch, const char* setting, const Value& v) {
 template <int Which>
 void Value(ChannelClass& c, const char* doc) {
   c.def_property(
-      ChannelValues()[Which].name, [](const ChannelRef& ch) { return FloatAt(Block(ch), ChannelValues()[Which].param, Now(ch)); },
+      ChannelValues()[Which].name, [](const ChannelRef& ch) { return ValueInEffect(ch, Which, Now(ch)); },
       [](const ChannelRef& ch, double v) { Set(ch, ChannelValues()[Which].name, v); }, doc);
 }
 
-std::string Name(const ChannelRef& ch) {
-  PanelSteps::SetChannel(ch);
-  auto edit = PanelSteps::View(ch.mod.Host(), kParams, RowNameId(Row(ch)));
-  return edit ? edit->text : std::string();
+float Stored(const ChannelRef& ch, const std::string& value, std::optional<std::int64_t> frame) {
+  return FloatAt(Block(ch), ChannelValueNamed(value).param, FrameTime(ch.mod.Host(), frame));
 }
 
 py::list Targets(const ChannelRef& ch) {
@@ -78,20 +74,31 @@ Control* ControllerOf(const ChannelRef& ch, const std::string& value) {
 void BindChannel(py::module_& m) {
   ChannelClass c = ClassOf<ChannelClass>(m, "Channel");
   c.def_property_readonly("index", [](const ChannelRef& ch) { return ch.index; }, "0 to 99.")
-      .def_property_readonly(
-          "number", [](const ChannelRef& ch) { return ch.index + 1; },
-          "1 to 100: the channel's number in jobs (set-channel, key-channel) and in their messages.")
       .def_property_readonly("modifier", [](const ChannelRef& ch) { return ch.mod; }, "The modifier holding the channel.")
-      .def("__repr__", [](const ChannelRef& ch) { return "<blendcraft.Channel " + std::to_string(ch.index) + ">"; })
+      .def("__repr__",
+           [](const ChannelRef& ch) {
+             auto name = ChannelName(ch);
+             return "<blendcraft.Channel " + std::to_string(ch.index) + " " +
+                    (name ? "\"" + *name + "\"" : std::string("(no name)")) + " of \"" + ch.mod.Node().Name() + "\">";
+           })
       .def("__eq__", [](const ChannelRef& a, const ChannelRef& b) { return a.mod == b.mod && a.index == b.index; })
       .def("__hash__", [](const ChannelRef& ch) { return py::hash(py::make_tuple(ch.mod.Node().Name(), ch.index)); })
       .def_property(
-          "name", &Name,
-          [](const ChannelRef& ch, const std::string& name) { Set(ch, "name", name); },
-          "The channel's name, typed into its row of the Parameters rollup; an empty name becomes \"None\".");
-  Value<kPercentValue>(c, "Percent Morph, within min and max unless override_limits is on.");
-  Value<kProgressionValue>(c, "Progression along the targets: 0 to 100 times the number of targets.");
-  Value<kSmoothingValue>(c, "Smoothing of the progression curve, 0 to 1.");
+          "name", &ChannelName,
+          [](const ChannelRef& ch, const std::optional<std::string>& name) { Set(ch, "name", name.value_or("")); },
+          "The channel's name, typed into its row of the Parameters rollup; None for a channel without one "
+          "(the rollup shows \"None\"). Setting None or \"\" clears it.");
+  Value<kPercentValue>(c,
+                       "Percent Morph as the morph uses it at the current frame: the stored value limited to min "
+                       "and max unless override_limits is on. Setting it drags the row's spinner; stored() reads "
+                       "the value as stored.");
+  Value<kProgressionValue>(c,
+                           "Progression as the morph uses it at the current frame: the stored value clamped to 0 "
+                           "to 100 times the number of targets. Setting it drags its spinner.");
+  Value<kSmoothingValue>(c, "Smoothing of the progression curve at the current frame, 0 to 1, as stored.");
+  c.def("stored", &Stored, py::arg("value") = "percent", py::arg("frame") = py::none(),
+        "The value (percent, progression or smoothing) as its controller or the parameter block holds it at "
+        "frame (default: the current frame), before the limits the morph applies.");
   c.def_property(
        "min", [](const ChannelRef& ch) { return FloatAt(Block(ch), Layout::kMin, 0); },
        [](const ChannelRef& ch, double v) { Set(ch, "min", v); },
@@ -129,15 +136,7 @@ void BindChannel(py::module_& m) {
             return py::str(name.str());
           },
           py::arg("value") = "percent",
-          "The class name of the controller animating value (percent, progression or smoothing), or None.")
-      .def(
-          "keys",
-          [](const ChannelRef& ch, const std::string& value) {
-            Control* control = ControllerOf(ch, value);
-            return control ? JsonToPython(KeysJson(control)) : py::list();
-          },
-          py::arg("value") = "percent",
-          "The keys of value's controller, as the state dump lists them: dicts with time (ticks), value and "
-          "the key type's own fields.");
+          "The class name of the controller animating value (percent, progression or smoothing), or None.");
   BindChannelKeys(c);
+  BindKeyArrays(c);
 }

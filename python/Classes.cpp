@@ -15,10 +15,16 @@ job, so undo, notification and the module's panels stay right.)");
 
 Setting a value works the modifier's own panels: the node is selected so that
 its panels open, which the host allows for the top modifier of a node only.)");
-  ChannelsClass(m, "Channels", "The modifier's 100 channels, by index 0 to 99 (slices give lists).");
+  ChannelsClass(m, "Channels", R"(The modifier's channels in use, as a sequence and a mapping.
+
+len() is channels_in_use; channels[i] counts from 0 (negative from the end),
+channels["Smile"] finds a channel by name (KeyError when none has it), slices
+give lists, and iteration yields the channels in use in order.)");
   ChannelClass(m, "Channel", R"(One of a modifier's 100 channels.
 
-Values read at the current frame, as the panels show them; setting one drags
-its spinner on the modifier's panels, so the spinner's limits apply and, in
-animate mode, the change is keyed.)");
+Values read as the morph uses them at the current frame (Percent within its
+limits, Progression within the targets); stored() reads the stored value.
+Setting one drags its spinner on the modifier's panels, so the spinner's limits
+apply and, in animate mode, the change is keyed. Reading changes nothing at the
+host.)");
 }

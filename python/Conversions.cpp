@@ -1,13 +1,35 @@
 // What the binding files share: frame times, paths and JSON values.
 #include "python/Bindings.h"
 
+#include <cmath>
+
 #include "app/io/JsonText.h"
+#include "app/render/FrameTime.h"
 #include "host/AnimState.h"
 
 namespace py = pybind11;
 
-TimeValue FrameTime(Session& s, std::optional<int> frame) {
-  return frame ? *frame * GetTicksPerFrame() : s.App().HostCurrentTime();
+TimeValue FrameTime(Session& s, std::optional<std::int64_t> frame) {
+  if (!frame) return s.App().HostCurrentTime();
+  TimeValue t = 0;
+  std::string error;
+  if (!FrameTime(*frame, t, error)) Raise(ErrorKind::kValue, error);
+  return t;
+}
+
+TimeValue FrameTicks(double frame) {
+  std::string error;
+  TimeValue t = 0;
+  if (std::isfinite(frame) && frame == std::floor(frame) && std::fabs(frame) < 1e15) {
+    if (!FrameTime(static_cast<std::int64_t>(frame), t, error)) Raise(ErrorKind::kValue, error);
+    return t;
+  }
+  double ticks = frame * GetTicksPerFrame();
+  if (!std::isfinite(ticks) || ticks != std::round(ticks) || std::fabs(ticks) >= 1e15)
+    Raise(ErrorKind::kValue, "frame " + py::repr(py::float_(frame)).cast<std::string>() + " does not fall on a whole tick (" +
+                                 std::to_string(GetTicksPerFrame()) + " ticks a frame)");
+  if (!TicksTime(static_cast<std::int64_t>(ticks), t, error)) Raise(ErrorKind::kValue, error);
+  return t;
 }
 
 std::string PathText(const py::object& path) {

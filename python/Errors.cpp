@@ -28,6 +28,7 @@ void RegisterErrors(py::module_& m) {
       switch (e.kind) {
         case ErrorKind::kValue: PyErr_SetString(PyExc_ValueError, e.what()); return;
         case ErrorKind::kIndex: PyErr_SetString(PyExc_IndexError, e.what()); return;
+        case ErrorKind::kKey: PyErr_SetObject(PyExc_KeyError, py::str(e.what()).ptr()); return;
         case ErrorKind::kFileNotFound: PyErr_SetString(PyExc_FileNotFoundError, e.what()); return;
         case ErrorKind::kRefused: break;
       }

@@ -1,5 +1,5 @@
 // The errors the bindings raise, each as the Python exception it becomes:
-// ValueError, IndexError, FileNotFoundError, or blendcraft.Error for what the
+// ValueError, IndexError, KeyError, FileNotFoundError, or blendcraft.Error for what the
 // host or the module refuses.
 #pragma once
 #include <pybind11/pybind11.h>
@@ -10,6 +10,7 @@
 enum class ErrorKind {
   kValue,         // ValueError: an argument the call cannot take
   kIndex,         // IndexError: a channel or vertex that is not there
+  kKey,           // KeyError: no channel of that name
   kFileNotFound,  // FileNotFoundError: an input file that does not exist
   kRefused,       // blendcraft.Error: the host or the module refused or reported
 };

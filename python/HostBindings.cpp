@@ -65,6 +65,13 @@ void BindHost(py::module_& m) {
            py::arg("module") = py::none(),
            "Loads the module file `module`; by default the BLENDCRAFT_MODULE setting, else the package's own "
            "blendc.dlm. Raises FileNotFoundError when there is no such file and Error when it is no module.")
+      .def("__repr__",
+           [](const Host& h) {
+             if (!h->IsOpen()) return std::string("<blendcraft.Host (closed)>");
+             std::size_t n = h->App().GetScene().Nodes().size();
+             return "<blendcraft.Host with " + std::to_string(n) + (n == 1 ? " node" : " nodes") + ", module " +
+                    h->ModulePath() + ">";
+           })
       .def("close", &Session::Close, "Ends the host: its scene and undo history go, and its objects raise from then on.")
       .def("__enter__", [](const Host& h) { return h; })
       .def("__exit__", [](const Host& h, const py::args&) { h->Close(); })
@@ -152,7 +159,7 @@ void BindHost(py::module_& m) {
            "raises Error with the job's one line naming the step.")
       .def(
           "dump_state",
-          [](const Host& h, std::optional<int> frame) { return JsonToPython(StateJson(h->App(), FrameTime(*h, frame))); },
+          [](const Host& h, std::optional<std::int64_t> frame) { return JsonToPython(StateJson(h->App(), FrameTime(*h, frame))); },
           py::arg("frame") = py::none(), "The state as the dump-state step writes it, as a dict.")
       .def_property_readonly(
           "message_boxes",

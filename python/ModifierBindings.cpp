@@ -4,6 +4,7 @@
 #include "app/scene/BlendcraftLayout.h"
 #include "python/Bindings.h"
 #include "python/BlockValues.h"
+#include "python/ChannelValues.h"
 #include "python/PanelSteps.h"
 #include "resources/ResourceIds.h"
 
@@ -12,11 +13,27 @@ namespace Layout = BlendcraftLayout;
 
 namespace {
 
-ChannelRef ChannelAt(const ChannelsRef& c, int i) {
-  if (i < 0) i += Layout::kChannels;
-  if (i < 0 || i >= Layout::kChannels)
-    Raise(ErrorKind::kIndex, "channel " + std::to_string(i) + " is not one of the 100 channels 0 to 99");
-  return {c.mod, i};
+int InUse(const ModifierRef& m) { return IntAt(MainBlock(m.Get()), Layout::kNumChannels, 0); }
+
+ChannelRef ChannelAt(const ChannelsRef& c, py::ssize_t i) {
+  int n = InUse(c.mod);
+  py::ssize_t at = i < 0 ? i + n : i;
+  if (at < 0 || at >= n) Raise(ErrorKind::kIndex, ChannelNotInUse(static_cast<long long>(i), n));
+  return {c.mod, static_cast<int>(at)};
+}
+
+std::optional<ChannelRef> ChannelNamed(const ChannelsRef& c, const std::string& name) {
+  for (int i = 0, n = InUse(c.mod); i < n; ++i) {
+    ChannelRef ch{c.mod, i};
+    if (ChannelName(ch) == name) return ch;
+  }
+  return std::nullopt;
+}
+
+py::list InUseList(const ChannelsRef& c) {
+  py::list all;
+  for (int i = 0, n = InUse(c.mod); i < n; ++i) all.append(py::cast(ChannelRef{c.mod, i}));
+  return all;
 }
 
 bool MainSwitch(const ModifierRef& m, int param) { return IntAt(MainBlock(m.Get()), param, 0) != 0; }
@@ -40,20 +57,36 @@ void Switch(ModifierClass& c, const char* name, const char* doc) {
 
 void BindModifier(py::module_& m) {
   ClassOf<ChannelsClass>(m, "Channels")
-      .def("__len__", [](const ChannelsRef&) { return Layout::kChannels; })
+      .def("__len__", [](const ChannelsRef& c) { return InUse(c.mod); })
       .def("__getitem__", &ChannelAt)
       .def("__getitem__",
-           [](const ChannelsRef& c, const py::slice& slice) {
-             py::ssize_t start = 0, stop = 0, step = 0, count = 0;
-             slice.compute(Layout::kChannels, &start, &stop, &step, &count);
-             py::list picked;
-             for (py::ssize_t i = 0; i < count; ++i) picked.append(py::cast(ChannelRef{c.mod, static_cast<int>(start + i * step)}));
-             return picked;
+           [](const ChannelsRef& c, const std::string& name) {
+             if (auto ch = ChannelNamed(c, name)) return *ch;
+             Raise(ErrorKind::kKey, "no channel in use is named \"" + name + "\"");
            })
-      .def("__iter__", [](const ChannelsRef& c) {
-        py::list all;
-        for (int i = 0; i < Layout::kChannels; ++i) all.append(py::cast(ChannelRef{c.mod, i}));
-        return py::iter(all);
+      .def("__getitem__", [](const ChannelsRef& c, const py::slice& slice) { return py::list(InUseList(c)[slice]); })
+      .def("__iter__", [](const ChannelsRef& c) { return py::iter(InUseList(c)); })
+      .def("__contains__", [](const ChannelsRef& c, const std::string& name) { return ChannelNamed(c, name).has_value(); })
+      .def("__contains__",
+           [](const ChannelsRef& c, const ChannelRef& ch) { return ch.mod == c.mod && ch.index < InUse(c.mod); })
+      .def("__contains__", [](const ChannelsRef&, const py::object&) { return false; })
+      .def(
+          "get",
+          [](const ChannelsRef& c, const std::string& name, const py::object& otherwise) -> py::object {
+            if (auto ch = ChannelNamed(c, name)) return py::cast(*ch);
+            return otherwise;
+          },
+          py::arg("name"), py::arg("default") = py::none(), "The channel in use named name, else default.")
+      .def(
+          "names",
+          [](const ChannelsRef& c) {
+            py::list names;
+            for (int i = 0, n = InUse(c.mod); i < n; ++i) names.append(py::cast(ChannelName(ChannelRef{c.mod, i})));
+            return names;
+          },
+          "The names of the channels in use, in order; None for a channel without one.")
+      .def("__repr__", [](const ChannelsRef& c) {
+        return "<blendcraft.Channels of \"" + c.mod.Node().Name() + "\": " + std::to_string(InUse(c.mod)) + " in use>";
       });
 
   ModifierClass mod = ClassOf<ModifierClass>(m, "Modifier");
@@ -67,7 +100,8 @@ void BindModifier(py::module_& m) {
             r.Get();
             return ChannelsRef{r};
           },
-          "The 100 channels.")
+          "The channels in use (channels_in_use of them) as a sequence, by index from 0, and a mapping by "
+          "name.")
       .def_property(
           "channels_in_use", [](const ModifierRef& r) { return IntAt(MainBlock(r.Get()), Layout::kNumChannels, 0); },
           [](const ModifierRef& r, int count) {

@@ -3,6 +3,7 @@
 
 #include "app/jobs/Job.h"
 #include "app/jobs/JobStepActions.h"
+#include "python/ChannelValues.h"
 
 namespace PanelSteps {
 
@@ -27,6 +28,7 @@ void Show(const ModifierRef& ref) {
 }
 
 void SetChannel(const ChannelRef& ch, nlohmann::json settings) {
+  CheckInUse(ch);
   Show(ch.mod);
   settings["node"] = ch.mod.Node().Name();
   settings["channel"] = ch.index + 1;

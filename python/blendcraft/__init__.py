@@ -12,6 +12,7 @@ right, and a script and a job give the same results.
 
 See docs/python.md.
 """
-from ._blendcraft import Channel, Channels, Error, Host, Modifier, Node
+from ._blendcraft import Channel, Channels, Error, Host, Modifier, Node, __version__
+from ._keys import Keys
 
-__all__ = ["Channel", "Channels", "Error", "Host", "Modifier", "Node"]
+__all__ = ["Channel", "Channels", "Error", "Host", "Keys", "Modifier", "Node", "__version__"]

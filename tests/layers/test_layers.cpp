@@ -89,7 +89,10 @@ std::vector<LayerRule> Rules() {
       // The host program knows the module through the host interface seam and the
       // file reading its modifier offers, and acts on its panels by the control ids
       // of its resources.
-      {"app", {"host/", "app/", "plugin/HostInterface.h", "plugin/DataFileReader.h", "resources/ResourceIds.h"}, false},
+      {"app",
+       {"host/", "app/", "plugin/HostInterface.h", "plugin/DataFileReader.h", "plugin/ChannelValueReader.h",
+        "resources/ResourceIds.h"},
+       false},
       // Inside the host program, each role uses only the roles below it.
       {"app/io", {"host/", "app/io/"}, false},
       {"app/meshio", {"host/", "app/io/", "app/meshio/"}, false},
@@ -109,7 +112,9 @@ std::vector<LayerRule> Rules() {
         "plugin/HostInterface.h"},
        false},
       // The Python package drives the host program as its jobs do.
-      {"python", {"host/", "app/", "python/", "plugin/HostInterface.h", "resources/ResourceIds.h"}, false},
+      {"python",
+       {"host/", "app/", "python/", "plugin/HostInterface.h", "plugin/ChannelValueReader.h", "resources/ResourceIds.h"},
+       false},
   };
 }
 

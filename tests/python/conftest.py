@@ -31,6 +31,11 @@ def grid(n=4, lift=0.0):
     return points, np.array(faces)
 
 
+def key_pairs(keys):
+    """A Keys table as (frame, value) pairs, for comparing with a few literal keys."""
+    return [(float(f), float(v)) for f, v in zip(keys.frames, keys.values)]
+
+
 def write_obj(path, points, faces):
     with open(path, "w") as f:
         for p in points:

@@ -5,7 +5,7 @@ import numpy as np
 import pytest
 
 import blendcraft as bc
-from conftest import TRIANGLE, grid
+from conftest import TRIANGLE, grid, key_pairs
 
 
 # Percent Morph as the row spinner takes it: within Min and Max unless Override
@@ -35,7 +35,7 @@ def test_turning_override_off_limits_the_evaluation_again(triangle_scene):
     mod.override_limits = True
     mod.channels[0].percent = 150
     mod.override_limits = False
-    assert mod.channels[0].percent == 150, "the stored value stays"
+    assert (mod.channels[0].percent, mod.channels[0].stored()) == (100, 150), "the stored value stays"
     assert base.evaluate()[0] == pytest.approx([3, 0, 0])
 
 
@@ -48,7 +48,7 @@ def test_keys_get_the_chosen_controller_type(triangle_scene, kind, controller):
     ch.key(10, percent=100, kind=kind)
     ch.key(20, percent=50)
     assert ch.controller() == controller
-    assert [(k["time"], k["value"]) for k in ch.keys()] == [(0, 0.0), (1600, 100.0), (3200, 50.0)]
+    assert key_pairs(ch.keys()) == [(0, 0.0), (10, 100.0), (20, 50.0)]
     assert base.evaluate(frame=10)[0] == pytest.approx([3, 0, 0])
     assert base.evaluate(frame=20)[0] == pytest.approx([2, 0, 0])
 
@@ -56,15 +56,15 @@ def test_keys_get_the_chosen_controller_type(triangle_scene, kind, controller):
 def test_bezier_keys_take_the_tangent_types(triangle_scene):
     ch = triangle_scene[1].channels[0]
     ch.key(10, percent=100, in_tangent="step", out_tangent="slow")
-    key = ch.keys()[-1]
-    assert (key["inTangent"], key["outTangent"]) == (2, 4)
+    keys = ch.keys()
+    assert (keys.in_tangents[-1], keys.out_tangents[-1]) == ("step", "slow")
 
 
 def test_progression_and_smoothing_keys(triangle_scene):
     ch = triangle_scene[1].channels[0]
     ch.key(30, progression=50, smoothing=0.5, kind="linear")
-    assert [(k["time"], k["value"]) for k in ch.keys("progression")] == [(0, 100.0), (4800, 50.0)]
-    assert [(k["time"], k["value"]) for k in ch.keys("smoothing")] == [(0, 0.0), (4800, 0.5)]
+    assert key_pairs(ch.keys("progression")) == [(0, 100.0), (30, 50.0)]
+    assert key_pairs(ch.keys("smoothing")) == [(0, 0.0), (30, 0.5)]
     assert ch.controller("percent") is None
 
 
@@ -111,17 +111,26 @@ def test_target_buttons_and_names(triangle_scene, host):
     ch.delete_last_target()
     assert [t.name for t in ch.targets] == ["A"]
     ch.name = ""
-    assert ch.name == "None", "an empty name becomes None, as the rollup does"
+    assert ch.name is None, "an empty name is no name; the rollup shows None"
+    ch.name = "Jaw"
+    ch.name = None
+    assert ch.name is None
     ch.percent = 100
     ch.reset()
-    assert (ch.targets, ch.percent, ch.name) == ([], 0, "None")
+    assert (ch.targets, ch.percent, ch.name) == ([], 0, None)
 
 
 def test_channels_beyond_those_in_use_are_out_of_reach(triangle_scene):
     mod = triangle_scene[1]
+    later = mod.channels[2]
     mod.channels_in_use = 2
-    with pytest.raises(bc.Error, match="^channel 6 is not in use: 2 channels are"):
-        mod.channels[5].percent = 10
+    with pytest.raises(IndexError, match="^channel 5 is not in use: channels 0 to 1 are"):
+        mod.channels[5]
+    # A channel taken while it was in use counts from 0 in its message too.
+    for change in (lambda: setattr(later, "percent", 10), lambda: later.set_keys("percent", [1], [5]),
+                   lambda: later.key(3, percent=5)):
+        with pytest.raises(IndexError, match="^channel 2 is not in use: channels 0 to 1 are"):
+            change()
     mod.channels_in_use = 10
     mod.channels[5].percent = 10
     assert mod.channels[5].percent == 10

@@ -6,7 +6,7 @@ import json
 import numpy as np
 
 import blendcraft as bc
-from conftest import grid, write_obj
+from conftest import grid, key_pairs, write_obj
 
 
 def test_the_tour_runs_end_to_end(host, tmp_path):
@@ -21,8 +21,8 @@ def test_the_tour_runs_end_to_end(host, tmp_path):
     mod = base.add_modifier()
     assert base.modifiers == [mod]
     ch = mod.channels[0]
-    assert (len(mod.channels), ch.index, ch.number) == (100, 0, 1)
-    assert mod.channels[-1].index == 99 and mod.channels[:2] == [ch, mod.channels[1]]
+    assert (len(mod.channels), ch.index) == (3, 0)
+    assert mod.channels[-1].index == 2 and mod.channels[:2] == [ch, mod.channels[1]]
     ch.pick(smile)
     assert ch.targets == [smile]
     ch.name = "Smile"
@@ -32,7 +32,7 @@ def test_the_tour_runs_end_to_end(host, tmp_path):
     np.testing.assert_allclose(base.evaluate(), face_points + 0.75 * (smile_points - face_points), atol=1e-6)
 
     ch.key(10, percent=100)
-    assert [(k["time"], k["value"]) for k in ch.keys()] == [(0, 0.0), (1600, 100.0)]
+    assert key_pairs(ch.keys()) == [(0, 0.0), (10, 100.0)]
     np.testing.assert_array_equal(base.evaluate(frame=10), smile_points)
     assert host.frame == 0
 

@@ -59,7 +59,7 @@ def test_animation_data_goes_from_one_modifier_to_another(triangle_scene, host, 
         np.testing.assert_array_equal(other.evaluate(frame=f), base.evaluate(frame=f))
 
     host.undo()
-    assert ch.keys() == [], "the load is one undo step"
+    assert len(ch.keys()) == 0, "the load is one undo step"
 
 
 def test_loading_links_incoming_channels_by_name(triangle_scene, host, tmp_path):
@@ -68,7 +68,7 @@ def test_loading_links_incoming_channels_by_name(triangle_scene, host, tmp_path)
     mod.channels[1].key(10, percent=80)
     saved = mod.save_animation(tmp_path / "anim.bc")
     mod.load_animation(saved, links={0: "Up"})
-    assert [k["value"] for k in mod.channels[0].keys()] == [0.0, 80.0]
+    assert mod.channels[0].keys().values.tolist() == [0.0, 80.0]
 
 
 @pytest.mark.parametrize(

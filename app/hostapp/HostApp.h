@@ -60,6 +60,8 @@ class HostApp : public IObjParam {
   // Answers false for a rate that does not divide a second into whole ticks.
   bool SetFrameRate(int framesPerSecond);
   void SetAnimate(bool on);
+  // Widens the animation range to take in range; undone with the step it is in.
+  void CoverAnimationRange(Interval range);
   // Evaluates every node at t, as drawing the views does.
   void DrawViews(TimeValue t);
   // The end of a user action: the views are drawn at the current time. A node

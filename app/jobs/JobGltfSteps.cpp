@@ -12,7 +12,9 @@
 #include "app/meshio/GltfFile.h"
 #include "app/render/GltfExport.h"
 #include "app/render/Progress.h"
+#include "app/jobs/WeightKeys.h"
 #include "app/scene/BlendcraftLayout.h"
+#include "app/scene/UniqueName.h"
 #include "host/AnimState.h"
 
 namespace fs = std::filesystem;
@@ -36,64 +38,92 @@ struct ImportedTarget {
   std::string channel;  // the channel it goes into, named
 };
 
-// Names for the target nodes: "CHANNEL/TARGET" names (as the export writes
-// them) give the target's node the part after the slash and its channel the
-// part before, unless that node name is taken; then the whole name serves.
-std::vector<ImportedTarget> TargetNames(const GltfMesh& mesh, const std::string& base, const Scene& scene) {
-  std::set<std::string> taken = {base};
+// One mesh of the file as nodes: its base and its targets.
+struct ImportedMesh {
+  const GltfMesh* mesh = nullptr;
+  std::string base;
+  std::vector<ImportedTarget> targets;
+};
+
+// Names for an import's new nodes: the file's names, numbered on where the scene
+// or the import itself has them already, with a note saying so.
+class NewNames {
+ public:
+  NewNames(const Scene& s, JobContext& c) : scene(s), context(c) {}
+  std::string For(const std::string& wanted) {
+    std::string got = UniqueName(wanted, [&](const std::string& n) { return given.count(n) || scene.FindNode(n); });
+    if (got != wanted)
+      context.notes.push_back("\"" + wanted + "\" is named \"" + got + "\": a node of that name is in the scene");
+    given.insert(got);
+    return got;
+  }
+  // A name the step was given: it must be free.
+  std::string Given(const std::string& wanted) {
+    if (given.count(wanted) || scene.FindNode(wanted)) throw StepError("a node named \"" + wanted + "\" is already in the scene");
+    given.insert(wanted);
+    return wanted;
+  }
+
+ private:
+  const Scene& scene;
+  JobContext& context;
+  std::set<std::string> given;
+};
+
+// "CHANNEL/TARGET" names (as the export writes them) give the target's node the
+// part after the slash and its channel the part before.
+std::vector<ImportedTarget> TargetNames(const GltfMesh& mesh, NewNames& names) {
   std::vector<ImportedTarget> out;
   for (const GltfMorphTarget& t : mesh.targets) {
     ImportedTarget named{t.name, t.name};
     std::size_t slash = t.name.rfind('/');
     if (slash != std::string::npos && slash > 0 && slash + 1 < t.name.size()) {
-      std::string tail = t.name.substr(slash + 1);
+      named.node = t.name.substr(slash + 1);
       named.channel = t.name.substr(0, slash);
-      if (!taken.count(tail) && !scene.FindNode(tail)) named.node = tail;
     }
-    if (taken.count(named.node)) throw StepError("two morph targets of " + mesh.name + " would both be named \"" + named.node + "\"");
-    if (scene.FindNode(named.node)) throw StepError("a node named \"" + named.node + "\" is already in the scene");
-    taken.insert(named.node);
+    named.node = names.For(named.node);
     out.push_back(named);
   }
   return out;
 }
 
-// Keys each target's channel Percent at every sampled time (100 x weight), at
-// the frame nearest the time; limits widen where the weights leave 0 to 100.
-void PickAndKeyChannels(JobContext& c, const GltfMesh& mesh, const std::string& base,
-                        const std::vector<ImportedTarget>& targets) {
-  const std::size_t n = targets.size();
-  if (n > static_cast<std::size_t>(BlendcraftLayout::kChannels))
-    throw StepError(mesh.name + " has " + std::to_string(n) + " morph targets; a modifier holds " +
-                    std::to_string(BlendcraftLayout::kChannels) + " channels");
-  DoStep(c, JobStepOf("add-modifier", {{"node", base}}));
+// Puts the modifier on the base and picks each target into its own channel as a
+// person would on the panels; then keys each channel's Percent from the file's
+// weights (WeightKeys.h). keyed widens to the keys' times.
+void PickAndKeyChannels(JobContext& c, const ImportedMesh& in, const WeightTiming& timing, Interval& keyed) {
+  const GltfMesh& mesh = *in.mesh;
+  const std::size_t n = in.targets.size();
+  DoStep(c, JobStepOf("add-modifier", {{"node", in.base}}));
   if (n == 0) return;
-  DoStep(c, JobStepOf("set-channels-in-use", {{"node", base}, {"count", n}}));
+  DoStep(c, JobStepOf("set-channels-in-use", {{"node", in.base}, {"count", n}}));
   for (std::size_t i = 0; i < n; ++i) {
     double lo = 0.0, hi = 100.0;
-    for (std::size_t k = i; k < mesh.weights.size(); k += n) {
-      lo = std::min(lo, 100.0 * mesh.weights[k]);
-      hi = std::max(hi, 100.0 * mesh.weights[k]);
-    }
+    PercentReach(mesh, i, lo, hi);
     // A single target at Progression 100 is the target itself. The values go in
     // a step of their own, once the panel shows the picked target's range.
-    DoStep(c, JobStepOf("set-channel", {{"node", base}, {"channel", i + 1}, {"targets", {targets[i].node}},
-                                        {"name", targets[i].channel}}));
+    DoStep(c, JobStepOf("set-channel", {{"node", in.base}, {"channel", i + 1}, {"targets", {in.targets[i].node}},
+                                        {"name", in.targets[i].channel}}));
     DoStep(c, JobStepOf("set-channel",
-                        {{"node", base}, {"channel", i + 1}, {"progression", 100}, {"min", lo}, {"max", hi}}));
+                        {{"node", in.base}, {"channel", i + 1}, {"progression", 100}, {"min", lo}, {"max", hi}}));
   }
-  const double fps = GetFrameRate();
-  std::set<long long> keyed;
-  for (std::size_t s = 0; s < mesh.times.size(); ++s) {
-    double frame = std::round(static_cast<double>(mesh.times[s]) * fps);
-    if (std::fabs(frame) > 1e6) throw StepError(mesh.name + "'s weights animation reaches past frame 1000000");
-    if (!keyed.insert(static_cast<long long>(frame)).second) continue;
-    for (std::size_t i = 0; i < n; ++i)
-      DoStep(c, JobStepOf("key-channel", {{"node", base},
-                                          {"channel", i + 1},
-                                          {"frame", static_cast<int>(frame)},
-                                          {"percent", 100.0 * mesh.weights[s * n + i]}}));
+  Modifier* mod = c.app.GetScene().FindNode(in.base)->TopModifier();
+  std::string error;
+  for (std::size_t i = 0; i < n; ++i) {
+    auto* block = dynamic_cast<IParamBlock*>(mod->GetReference(BlendcraftLayout::kFirstChannelRef + static_cast<int>(i)));
+    Interval range = NEVER;
+    if (!block || !KeyWeights(block, BlendcraftLayout::kPercent, mesh, i, timing, range, c.notes, error))
+      throw StepError(block ? error : "the modifier on \"" + in.base + "\" has no channel block " + std::to_string(i + 1));
+    if (!range.Empty()) keyed = keyed.Empty() ? range : Interval(std::min(keyed.Start(), range.Start()), std::max(keyed.End(), range.End()));
   }
+  c.app.ActionDone();
+}
+
+// The frames that take in ticks, whole frames outward.
+Interval WholeFrames(Interval ticks) {
+  const TimeValue tpf = GetTicksPerFrame();
+  auto down = [tpf](TimeValue t) { return static_cast<TimeValue>(std::floor(static_cast<double>(t) / tpf) * tpf); };
+  auto up = [tpf](TimeValue t) { return static_cast<TimeValue>(std::ceil(static_cast<double>(t) / tpf) * tpf); };
+  return Interval(down(ticks.Start()), up(ticks.End()));
 }
 
 }  // namespace
@@ -121,32 +151,55 @@ void ImportGltfStep(const Step& s, JobContext& c) {
   std::string error;
   const std::string path = c.Path(s.String("file"));
   if (!ReadGltfFile(path, meshes, error)) throw StepError(error);
-  const GltfMesh* mesh = &meshes.front();
+  std::vector<const GltfMesh*> chosen;
   if (s.Has("mesh")) {
     std::string wanted = s.String("mesh");
-    auto it = std::find_if(meshes.begin(), meshes.end(), [&](const GltfMesh& m) { return m.name == wanted; });
-    if (it == meshes.end()) throw StepError(path + " holds no mesh named \"" + wanted + "\"");
-    mesh = &*it;
+    for (const GltfMesh& m : meshes)
+      if (m.meshName == wanted || m.name == wanted) chosen.push_back(&m);
+    if (chosen.empty()) throw StepError(path + " holds no mesh or node named \"" + wanted + "\"");
+  } else {
+    for (const GltfMesh& m : meshes) chosen.push_back(&m);
   }
+  if (s.Has("node") && chosen.size() != 1)
+    throw StepError("\"node\" names one node, and " + path + " has " + std::to_string(chosen.size()) +
+                    " meshes; choose one with \"mesh\"");
   const bool channels = s.Bool("channels", false);
-  const std::string base = s.String("node", mesh->name);
+  WeightTiming timing;
+  if (s.Has("file-fps")) {
+    double fps = s.Number("file-fps");
+    if (!(fps > 0 && fps <= TIME_TICKSPERSEC)) throw StepError("\"file-fps\" must be above 0 and at most 4800");
+    timing.ticksPerSecond = fps * GetTicksPerFrame();
+  }
   Scene& scene = c.app.GetScene();
-  if (scene.FindNode(base)) throw StepError("a node named \"" + base + "\" is already in the scene");
-  std::vector<ImportedTarget> targets = TargetNames(*mesh, base, scene);
-  if (channels && targets.size() > static_cast<std::size_t>(BlendcraftLayout::kChannels))
-    throw StepError(mesh->name + " has " + std::to_string(targets.size()) + " morph targets; a modifier holds " +
-                    std::to_string(BlendcraftLayout::kChannels) + " channels");
-  TriObject* obj = CreateNewTriObject();
-  obj->GetMesh() = mesh->base;
-  scene.CreateNode(base, obj);
-  for (std::size_t i = 0; i < targets.size(); ++i) {
-    TriObject* t = CreateNewTriObject();
-    Mesh& m = t->GetMesh();
-    m = mesh->base;
-    const std::vector<Point3>& d = mesh->targets[i].positions;
-    for (std::size_t v = 0; v < d.size(); ++v) m.verts[v] += d[v];
-    scene.CreateNode(targets[i].node, t);
+  NewNames names(scene, c);
+  std::vector<ImportedMesh> imported;
+  for (const GltfMesh* mesh : chosen) {
+    if (channels && mesh->targets.size() > static_cast<std::size_t>(BlendcraftLayout::kChannels))
+      throw StepError(mesh->name + " has " + std::to_string(mesh->targets.size()) + " morph targets; a modifier holds " +
+                      std::to_string(BlendcraftLayout::kChannels) + " channels");
+    ImportedMesh in;
+    in.mesh = mesh;
+    in.base = s.Has("node") ? names.Given(s.String("node")) : names.For(mesh->name);
+    in.targets = TargetNames(*mesh, names);
+    imported.push_back(std::move(in));
+  }
+  for (const ImportedMesh& in : imported) {
+    for (const std::string& note : in.mesh->notes) c.notes.push_back(note);
+    TriObject* obj = CreateNewTriObject();
+    obj->GetMesh() = in.mesh->base;
+    scene.CreateNode(in.base, obj);
+    for (std::size_t i = 0; i < in.targets.size(); ++i) {
+      TriObject* t = CreateNewTriObject();
+      Mesh& m = t->GetMesh();
+      m = in.mesh->base;
+      const std::vector<Point3>& d = in.mesh->targets[i].positions;
+      for (std::size_t v = 0; v < d.size(); ++v) m.verts[v] += d[v];
+      scene.CreateNode(in.targets[i].node, t);
+    }
   }
   c.app.ActionDone();
-  if (channels) PickAndKeyChannels(c, *mesh, base, targets);
+  if (!channels) return;
+  Interval keyed = NEVER;
+  for (const ImportedMesh& in : imported) PickAndKeyChannels(c, in, timing, keyed);
+  if (!keyed.Empty()) c.app.CoverAnimationRange(WholeFrames(keyed));
 }

@@ -58,7 +58,7 @@ const std::vector<StepActionEntry>& Vocabulary() {
       {"render", RenderStep, {"node", "frames", "out", "normals", "up", "jobs"}},
       {"export-mesh", ExportMeshStep, {"node", "file", "frame", "ticks", "normals", "up"}},
       {"export-gltf", ExportGltfStep, {"node", "file", "frames", "mode"}},
-      {"import-gltf", ImportGltfStep, {"file", "node", "mesh", "channels"}},
+      {"import-gltf", ImportGltfStep, {"file", "node", "mesh", "channels", "file-fps"}},
       {"dump-state", DumpStateStep, {"file", "frame", "ticks"}},
   };
   return actions;

@@ -14,9 +14,12 @@ struct GltfMorphTarget {
   std::vector<Point3> normals;    // normal deltas, one per vertex, or none
 };
 
-// One mesh and the node that holds it, of the same name.
+// One mesh and the node that holds it, of the same name. Read from a file, it is
+// one node of the file's scene holding a mesh (or a mesh no node holds), the
+// node's transform applied.
 struct GltfMesh {
-  std::string name;
+  std::string name;      // read: the node's name, else the mesh's, else "mesh N"
+  std::string meshName;  // read: the glTF mesh's name, else "mesh N"
   // Vertices, triangles and, when every face has texture corners and each vertex
   // keeps one texture vertex, texture coordinates (V flipped to glTF's origin).
   Mesh base;
@@ -26,18 +29,28 @@ struct GltfMesh {
   std::vector<float> times;
   std::vector<float> weights;  // times.size() x targets.size()
   bool step = false;           // STEP interpolation, else LINEAR
+  // Read: CUBICSPLINE interpolation, with each key's in and out tangent of each
+  // target's weight, in weight per second (times.size() x targets.size() each).
+  bool cubic = false;
+  std::vector<float> inTangents;
+  std::vector<float> outTangents;
+  // Read: one line for each thing of the file the mesh shows differently or
+  // leaves out (a transform applied to the vertices, an animation not read).
+  std::vector<std::string> notes;
 };
 
 // Writes meshes to path, a .glb file or a .gltf file with path's stem + ".bin"
 // beside it, each whole or not at all; error names the file on failure.
 bool WriteGltfFile(const std::string& path, const std::vector<GltfMesh>& meshes, std::string& error);
 
-// Reads every mesh of a glTF file: its primitives (triangles) made one mesh, its
-// morph targets as POSITION deltas named from extras.targetNames, and the weights
-// animation of the first node that holds it (or, without one, its default
-// weights at time 0). Buffers come from the file itself, data URIs or files in
-// the file's own folder; anything else is refused. On failure meshes is
-// unchanged and error names the file and what is wrong.
+// Reads every mesh of a glTF file's scene, one per node holding one (then the
+// meshes no node holds): its primitives (triangles) made one mesh in the node's
+// world (its transform and its parents' applied), its morph targets as POSITION
+// deltas named from extras.targetNames, and the node's weights animation (or,
+// without one, its default weights at time 0). Accessors may be quantized or
+// sparse. Buffers come from the file itself, data URIs or files in the file's own
+// folder; anything else is refused. On failure meshes is unchanged and error
+// names the file and what is wrong.
 bool ReadGltfFile(const std::string& path, std::vector<GltfMesh>& meshes, std::string& error);
 // The same from the file's bytes; name is its path, whose folder external
 // buffers are read from.

@@ -3,6 +3,7 @@
 // checked against its buffer before a byte of it is read.
 #include <tiny_gltf.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstring>
@@ -10,7 +11,9 @@
 #include <limits>
 
 #include "app/io/WholeFile.h"
+#include "app/meshio/GltfAccessors.h"
 #include "app/meshio/GltfFile.h"
+#include "app/meshio/GltfNodes.h"
 
 namespace fs = std::filesystem;
 
@@ -93,118 +96,68 @@ bool NoWrite(std::string* err, const std::string&, const std::vector<unsigned ch
   return false;
 }
 
-class Reader {
+// The file's texture V is measured from the top; the host's from the bottom.
+// The host value chosen is one whose flip gives the file's value back exactly.
+float HostV(float fileV) {
+  float v = 1.0f - fileV;
+  for (float probe : {v, std::nextafter(v, 2.0f), std::nextafter(v, -1.0f)})
+    if (1.0f - probe == fileV) return probe;
+  return v;
+}
+
+// The vertices, targets and texture coordinates a primitive's attribute
+// accessors give; primitives naming the same accessors share them.
+struct VertexSource {
+  std::vector<int> accessors;
+  std::size_t first = 0;
+};
+
+class MeshReader {
  public:
-  Reader(const tinygltf::Model& m, std::string& e) : model(m), error(e) {}
+  MeshReader(const tinygltf::Model& m, const GltfInstance& i, GltfMesh& o, std::string& e)
+      : model(m), inst(i), out(o), r(m, e) {}
 
-  // The elements of accessor index, each comps floats (components of type float
-  // only), checked against their buffer.
-  bool Floats(int index, int comps, std::vector<float>& out, const std::string& what) {
-    const tinygltf::Accessor* a = nullptr;
-    const unsigned char* bytes = nullptr;
-    std::size_t stride = 0;
-    if (!Locate(index, comps, 4, what, a, bytes, stride)) return false;
-    if (a->componentType != TINYGLTF_COMPONENT_TYPE_FLOAT || a->normalized)
-      return Fail(what + " is not of floats");
-    out.resize(a->count * static_cast<std::size_t>(comps));
-    for (std::size_t i = 0; i < a->count; ++i)
-      std::memcpy(&out[i * static_cast<std::size_t>(comps)], bytes + i * stride, 4 * static_cast<std::size_t>(comps));
-    for (float v : out)
-      if (!std::isfinite(v)) return Fail(what + " holds a number that is not finite");
-    return true;
-  }
-
-  bool Indices(int index, std::vector<std::uint32_t>& out, const std::string& what) {
-    if (index < 0 || static_cast<std::size_t>(index) >= model.accessors.size()) return Fail(what + " names no accessor");
-    int type = model.accessors[static_cast<std::size_t>(index)].componentType;
-    std::size_t size = type == TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE    ? 1
-                       : type == TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT ? 2
-                       : type == TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT   ? 4
-                                                                         : 0;
-    if (!size) return Fail(what + " are not unsigned integers");
-    const tinygltf::Accessor* a = nullptr;
-    const unsigned char* bytes = nullptr;
-    std::size_t stride = 0;
-    if (!Locate(index, 1, size, what, a, bytes, stride)) return false;
-    out.resize(a->count);
-    for (std::size_t i = 0; i < a->count; ++i) {
-      const unsigned char* p = bytes + i * stride;
-      std::uint32_t v = 0;
-      if (size == 1) v = p[0];
-      else if (size == 2) v = static_cast<std::uint32_t>(p[0] | (p[1] << 8));
-      else std::memcpy(&v, p, 4);
-      out[i] = v;
-    }
-    return true;
-  }
-
-  bool Fail(const std::string& why) {
-    error = why;
-    return false;
+  bool Read() {
+    const tinygltf::Mesh& mesh = model.meshes[static_cast<std::size_t>(inst.mesh)];
+    out.meshName = mesh.name.empty() ? "mesh " + std::to_string(inst.mesh) : mesh.name;
+    out.name = out.meshName;
+    if (inst.node >= 0 && !model.nodes[static_cast<std::size_t>(inst.node)].name.empty())
+      out.name = model.nodes[static_cast<std::size_t>(inst.node)].name;
+    if (mesh.primitives.empty()) return r.Fail(out.meshName + " has no primitives");
+    numTargets = mesh.primitives.front().targets.size();
+    targets.resize(numTargets);
+    for (std::size_t p = 0; p < mesh.primitives.size(); ++p)
+      if (!Primitive(mesh.primitives[p], out.meshName + " primitive " + std::to_string(p))) return false;
+    Assemble(mesh);
+    return Animation(mesh);
   }
 
  private:
-  bool Locate(int index, int comps, std::size_t componentSize, const std::string& what, const tinygltf::Accessor*& a,
-              const unsigned char*& bytes, std::size_t& stride) {
-    if (index < 0 || static_cast<std::size_t>(index) >= model.accessors.size()) return Fail(what + " names no accessor");
-    a = &model.accessors[static_cast<std::size_t>(index)];
-    int want = comps == 1 ? TINYGLTF_TYPE_SCALAR : comps == 2 ? TINYGLTF_TYPE_VEC2 : comps == 3 ? TINYGLTF_TYPE_VEC3 : TINYGLTF_TYPE_VEC4;
-    if (a->type != want) return Fail(what + " has elements of another type");
-    if (a->sparse.isSparse) return Fail(what + " is sparse, which is not read");
-    if (a->bufferView < 0 || static_cast<std::size_t>(a->bufferView) >= model.bufferViews.size())
-      return Fail(what + " has no buffer view");
-    const tinygltf::BufferView& view = model.bufferViews[static_cast<std::size_t>(a->bufferView)];
-    if (view.buffer < 0 || static_cast<std::size_t>(view.buffer) >= model.buffers.size())
-      return Fail(what + "'s buffer view names no buffer");
-    const auto& data = model.buffers[static_cast<std::size_t>(view.buffer)].data;
-    if (view.byteOffset > data.size() || view.byteLength > data.size() - view.byteOffset)
-      return Fail(what + "'s buffer view leaves its buffer");
-    const std::size_t element = componentSize * static_cast<std::size_t>(comps);
-    stride = view.byteStride ? view.byteStride : element;
-    if (stride < element || stride > 252) return Fail(what + " has a byte stride of " + std::to_string(view.byteStride));
-    if (a->count == 0) return Fail(what + " is empty");
-    if (a->byteOffset > view.byteLength || element > view.byteLength - a->byteOffset ||
-        (a->count - 1) > (view.byteLength - a->byteOffset - element) / stride)
-      return Fail(what + ": " + std::to_string(a->count) + " elements leave its buffer view");
-    bytes = data.data() + view.byteOffset + a->byteOffset;
-    return true;
-  }
-
-  const tinygltf::Model& model;
-  std::string& error;
-};
-
-std::vector<Point3> PointsOf(const std::vector<float>& flat) {
-  std::vector<Point3> points(flat.size() / 3);
-  for (std::size_t i = 0; i < points.size(); ++i)
-    points[i] = FromFile(Point3(flat[3 * i], flat[3 * i + 1], flat[3 * i + 2]));
-  return points;
-}
-
-bool ReadMesh(const tinygltf::Model& model, std::size_t index, GltfMesh& out, std::string& error) {
-  Reader r(model, error);
-  const tinygltf::Mesh& mesh = model.meshes[index];
-  const std::string name = mesh.name.empty() ? "mesh " + std::to_string(index) : mesh.name;
-  out.name = name;
-  if (mesh.primitives.empty()) return r.Fail(name + " has no primitives");
-  std::vector<Point3> verts;
-  std::vector<Face> faces;
-  std::vector<Point3> uvs;
-  bool textured = true;
-  std::size_t numTargets = mesh.primitives.front().targets.size();
-  std::vector<std::vector<Point3>> targets(numTargets);
-  for (std::size_t p = 0; p < mesh.primitives.size(); ++p) {
-    const tinygltf::Primitive& prim = mesh.primitives[p];
-    const std::string what = name + " primitive " + std::to_string(p);
+  bool Primitive(const tinygltf::Primitive& prim, const std::string& what) {
     if (prim.mode != -1 && prim.mode != TINYGLTF_MODE_TRIANGLES)
       return r.Fail(what + " has mode " + std::to_string(prim.mode) + "; only triangles (mode 4) are read");
     auto pos = prim.attributes.find("POSITION");
     if (pos == prim.attributes.end()) return r.Fail(what + " has no POSITION");
-    std::vector<float> flat;
-    if (!r.Floats(pos->second, 3, flat, what + " POSITION")) return false;
-    std::vector<Point3> points = PointsOf(flat);
-    const std::size_t first = verts.size(), n = points.size();
-    if (first + n > static_cast<std::size_t>(std::numeric_limits<int>::max() / 2)) return r.Fail(name + " has too many vertices");
+    if (prim.targets.size() != numTargets)
+      return r.Fail(what + " has " + std::to_string(prim.targets.size()) + " morph targets, primitive 0 " +
+                    std::to_string(numTargets));
+    auto attribute = [&](const std::map<std::string, int>& set, const char* name) {
+      auto it = set.find(name);
+      return it == set.end() ? -1 : it->second;
+    };
+    VertexSource source;
+    source.accessors = {pos->second, attribute(prim.attributes, "TEXCOORD_0"), attribute(prim.attributes, "NORMAL")};
+    for (const auto& t : prim.targets) source.accessors.push_back(attribute(t, "POSITION"));
+    auto shared = std::find_if(sources.begin(), sources.end(),
+                               [&](const VertexSource& v) { return v.accessors == source.accessors; });
+    std::size_t first = verts.size(), n = r.Count(pos->second);
+    if (shared != sources.end()) {
+      first = shared->first;
+    } else {
+      source.first = first;
+      if (!Vertices(source.accessors, what, n)) return false;
+      sources.push_back(source);
+    }
     std::vector<std::uint32_t> indices;
     if (prim.indices >= 0) {
       if (!r.Indices(prim.indices, indices, what + " indices")) return false;
@@ -217,92 +170,187 @@ bool ReadMesh(const tinygltf::Model& model, std::size_t index, GltfMesh& out, st
       Face f;
       for (std::size_t k = 0; k < 3; ++k) {
         if (indices[i + k] >= n)
-          return r.Fail(what + " index " + std::to_string(i + k) + " names vertex " + std::to_string(indices[i + k]) + " of " + std::to_string(n));
+          return r.Fail(what + " index " + std::to_string(i + k) + " names vertex " + std::to_string(indices[i + k]) +
+                        " of " + std::to_string(n));
         f.v[k] = static_cast<DWORD>(first + indices[i + k]);
       }
       faces.push_back(f);
     }
-    auto uv = prim.attributes.find("TEXCOORD_0");
-    std::vector<float> flatUv;
-    if (uv != prim.attributes.end() && model.accessors.size() > static_cast<std::size_t>(std::max(uv->second, 0)) &&
-        uv->second >= 0 && model.accessors[static_cast<std::size_t>(uv->second)].componentType == TINYGLTF_COMPONENT_TYPE_FLOAT) {
-      if (!r.Floats(uv->second, 2, flatUv, what + " TEXCOORD_0")) return false;
-      if (flatUv.size() != 2 * n) return r.Fail(what + " TEXCOORD_0 does not have one element per vertex");
-      for (std::size_t i = 0; i < n; ++i) uvs.emplace_back(flatUv[2 * i], 1.0f - flatUv[2 * i + 1], 0.0f);
+    return true;
+  }
+
+  // Reads a primitive's own vertices: positions, texture coordinates, normals and
+  // target deltas.
+  bool Vertices(const std::vector<int>& acc, const std::string& what, std::size_t& n) {
+    std::vector<float> flat;
+    if (!r.Floats(acc[0], 3, flat, what + " POSITION")) return false;
+    n = flat.size() / 3;
+    if (verts.size() + n > static_cast<std::size_t>(std::numeric_limits<int>::max() / 2))
+      return r.Fail(out.meshName + " has too many vertices");
+    for (std::size_t i = 0; i < n; ++i) verts.push_back(Point(&flat[3 * i], true));
+    if (acc[1] >= 0) {
+      if (!r.Floats(acc[1], 2, flat, what + " TEXCOORD_0")) return false;
+      if (flat.size() != 2 * n) return r.Fail(what + " TEXCOORD_0 does not have one element per vertex");
+      for (std::size_t i = 0; i < n; ++i) uvs.emplace_back(flat[2 * i], HostV(flat[2 * i + 1]), 0.0f);
     } else {
       textured = false;
     }
-    if (prim.targets.size() != numTargets)
-      return r.Fail(what + " has " + std::to_string(prim.targets.size()) + " morph targets, primitive 0 " + std::to_string(numTargets));
+    if (acc[2] >= 0) {
+      if (!r.Floats(acc[2], 3, flat, what + " NORMAL")) return false;
+      if (flat.size() != 3 * n) return r.Fail(what + " NORMAL does not have one element per vertex");
+      for (std::size_t i = 0; i < n; ++i) normals.push_back(Normal(&flat[3 * i]));
+    } else {
+      withNormals = false;
+    }
     for (std::size_t t = 0; t < numTargets; ++t) {
-      auto tp = prim.targets[t].find("POSITION");
-      if (tp == prim.targets[t].end()) {
+      const int a = acc[3 + t];
+      if (a < 0) {
         targets[t].insert(targets[t].end(), n, Point3(0, 0, 0));
         continue;
       }
-      std::vector<float> delta;
-      if (!r.Floats(tp->second, 3, delta, what + " morph target " + std::to_string(t))) return false;
-      if (delta.size() != 3 * n)
-        return r.Fail(what + " morph target " + std::to_string(t) + " has " + std::to_string(delta.size() / 3) +
+      if (!r.Floats(a, 3, flat, what + " morph target " + std::to_string(t))) return false;
+      if (flat.size() != 3 * n)
+        return r.Fail(what + " morph target " + std::to_string(t) + " has " + std::to_string(flat.size() / 3) +
                       " vertices, the primitive " + std::to_string(n));
-      std::vector<Point3> d = PointsOf(delta);
-      targets[t].insert(targets[t].end(), d.begin(), d.end());
+      for (std::size_t i = 0; i < n; ++i) targets[t].push_back(Point(&flat[3 * i], false));
     }
-    verts.insert(verts.end(), points.begin(), points.end());
+    return true;
   }
-  out.base = Mesh();
-  out.base.setNumVerts(static_cast<int>(verts.size()));
-  for (std::size_t i = 0; i < verts.size(); ++i) out.base.verts[i] = verts[i];
-  out.base.faces.Edit() = std::move(faces);
-  if (textured && !uvs.empty()) {
-    out.base.tVerts.Edit() = std::move(uvs);
-    std::vector<TVFace> tv(out.base.faces.size());
-    for (std::size_t f = 0; f < tv.size(); ++f)
-      for (int k = 0; k < 3; ++k) tv[f].t[k] = out.base.faces[f].v[k];
-    out.base.tvFace.Edit() = std::move(tv);
+
+  bool Moved() const { return inst.world != kGltfIdentity; }
+
+  // A position (or a delta) of the file in the host's axes, in the node's world.
+  Point3 Point(const float* p, bool point) const {
+    if (!Moved()) return FromFile(Point3(p[0], p[1], p[2]));
+    auto w = Transformed(inst.world, {p[0], p[1], p[2]}, point);
+    return FromFile(Point3(static_cast<float>(w[0]), static_cast<float>(w[1]), static_cast<float>(w[2])));
   }
-  // The library's Value asserts its kind on every read: look before reading.
-  static const tinygltf::Value none;
-  const tinygltf::Value& names = mesh.extras.IsObject() && mesh.extras.Has("targetNames") ? mesh.extras.Get("targetNames") : none;
-  for (std::size_t t = 0; t < numTargets; ++t) {
-    GltfMorphTarget target;
-    if (names.IsArray() && t < names.ArrayLen() && names.Get(static_cast<int>(t)).IsString())
-      target.name = names.Get(static_cast<int>(t)).Get<std::string>();
-    if (target.name.empty()) target.name = name + " target " + std::to_string(t + 1);
-    target.positions = std::move(targets[t]);
-    out.targets.push_back(std::move(target));
+
+  // A normal turns with the inverse transpose of the transform (its cofactors,
+  // up to a scale), and keeps unit length.
+  Point3 Normal(const float* p) const {
+    if (!Moved()) return FromFile(Point3(p[0], p[1], p[2]));
+    const GltfMatrix& m = inst.world;
+    auto at = [&](int row, int col) { return m[static_cast<std::size_t>(col * 4 + row)]; };
+    GltfMatrix c = kGltfIdentity;
+    for (int row = 0; row < 3; ++row)
+      for (int col = 0; col < 3; ++col) {
+        int r1 = (row + 1) % 3, r2 = (row + 2) % 3, c1 = (col + 1) % 3, c2 = (col + 2) % 3;
+        c[static_cast<std::size_t>(col * 4 + row)] = at(r1, c1) * at(r2, c2) - at(r1, c2) * at(r2, c1);
+      }
+    auto w = Transformed(c, {p[0], p[1], p[2]}, false);
+    double len = std::sqrt(w[0] * w[0] + w[1] * w[1] + w[2] * w[2]);
+    if (len > 0)
+      for (double& x : w) x /= len;
+    return FromFile(Point3(static_cast<float>(w[0]), static_cast<float>(w[1]), static_cast<float>(w[2])));
   }
-  // The weights animation of the first node holding the mesh.
-  int node = -1;
-  for (std::size_t i = 0; i < model.nodes.size() && node < 0; ++i)
-    if (model.nodes[i].mesh == static_cast<int>(index)) node = static_cast<int>(i);
-  for (const tinygltf::Animation& anim : model.animations)
-    for (const tinygltf::AnimationChannel& ch : anim.channels) {
-      if (node < 0 || ch.target_node != node || ch.target_path != "weights" || !out.times.empty()) continue;
-      const std::string what = name + "'s weights animation";
-      if (ch.sampler < 0 || static_cast<std::size_t>(ch.sampler) >= anim.samplers.size()) return r.Fail(what + " names no sampler");
-      const tinygltf::AnimationSampler& s = anim.samplers[static_cast<std::size_t>(ch.sampler)];
-      std::vector<float> times, values;
-      if (!r.Floats(s.input, 1, times, what + " input") || !r.Floats(s.output, 1, values, what + " output")) return false;
-      for (std::size_t i = 1; i < times.size(); ++i)
-        if (!(times[i] > times[i - 1])) return r.Fail(what + " has times that do not increase");
-      const bool cubic = s.interpolation == "CUBICSPLINE";
-      const std::size_t per = numTargets * (cubic ? 3 : 1);
-      if (numTargets == 0 || values.size() != times.size() * per)
-        return r.Fail(what + " has " + std::to_string(values.size()) + " weights for " + std::to_string(times.size()) +
-                      " times of " + std::to_string(numTargets) + " targets");
-      out.weights.clear();
-      for (std::size_t i = 0; i < times.size(); ++i)
-        for (std::size_t t = 0; t < numTargets; ++t) out.weights.push_back(values[i * per + (cubic ? numTargets : 0) + t]);
-      out.times = std::move(times);
-      out.step = s.interpolation == "STEP";
+
+  double Determinant() const {
+    const GltfMatrix& m = inst.world;
+    return m[0] * (m[5] * m[10] - m[9] * m[6]) - m[4] * (m[1] * m[10] - m[9] * m[2]) + m[8] * (m[1] * m[6] - m[5] * m[2]);
+  }
+
+  void Assemble(const tinygltf::Mesh& mesh) {
+    // A mirroring transform turns the file's front faces to the back; the
+    // corners are swapped so they stay in front.
+    if (Moved() && Determinant() < 0)
+      for (Face& f : faces) std::swap(f.v[1], f.v[2]);
+    if (Moved())
+      out.notes.push_back("node \"" + out.name + "\"'s transform (with its parents') is applied to its vertices");
+    out.base = Mesh();
+    out.base.setNumVerts(static_cast<int>(verts.size()));
+    for (std::size_t i = 0; i < verts.size(); ++i) out.base.verts[i] = verts[i];
+    if (textured && !uvs.empty()) {
+      out.base.tVerts.Edit() = std::move(uvs);
+      std::vector<TVFace> tv(faces.size());
+      for (std::size_t f = 0; f < tv.size(); ++f)
+        for (int k = 0; k < 3; ++k) tv[f].t[k] = faces[f].v[k];
+      out.base.tvFace.Edit() = std::move(tv);
     }
-  if (out.times.empty() && numTargets > 0 && mesh.weights.size() == numTargets) {
-    out.times.push_back(0.0f);
-    for (double w : mesh.weights) out.weights.push_back(static_cast<float>(w));
+    out.base.faces.Edit() = std::move(faces);
+    if (withNormals) out.normals = std::move(normals);
+    // The library's Value asserts its kind on every read: look before reading.
+    static const tinygltf::Value none;
+    const tinygltf::Value& names =
+        mesh.extras.IsObject() && mesh.extras.Has("targetNames") ? mesh.extras.Get("targetNames") : none;
+    for (std::size_t t = 0; t < numTargets; ++t) {
+      GltfMorphTarget target;
+      if (names.IsArray() && t < names.ArrayLen() && names.Get(static_cast<int>(t)).IsString())
+        target.name = names.Get(static_cast<int>(t)).Get<std::string>();
+      if (target.name.empty()) target.name = out.meshName + " target " + std::to_string(t + 1);
+      target.positions = std::move(targets[t]);
+      out.targets.push_back(std::move(target));
+    }
   }
-  return true;
-}
+
+  // The node's weights animation, else its (or its mesh's) default weights at 0.
+  bool Animation(const tinygltf::Mesh& mesh) {
+    bool moving = false;
+    for (const tinygltf::Animation& anim : model.animations)
+      for (const tinygltf::AnimationChannel& ch : anim.channels) {
+        if (inst.node < 0 || ch.target_node != inst.node) continue;
+        if (ch.target_path != "weights") {
+          moving = true;
+          continue;
+        }
+        if (!out.times.empty()) continue;
+        if (!Sampler(anim, ch)) return false;
+      }
+    if (moving)
+      out.notes.push_back("node \"" + out.name + "\"'s animation of its transform is not read; its transform at rest is");
+    const std::vector<double>& defaults =
+        inst.node >= 0 && !model.nodes[static_cast<std::size_t>(inst.node)].weights.empty()
+            ? model.nodes[static_cast<std::size_t>(inst.node)].weights
+            : mesh.weights;
+    if (out.times.empty() && numTargets > 0 && defaults.size() == numTargets) {
+      out.times.push_back(0.0f);
+      for (double w : defaults) out.weights.push_back(static_cast<float>(w));
+    }
+    return true;
+  }
+
+  bool Sampler(const tinygltf::Animation& anim, const tinygltf::AnimationChannel& ch) {
+    const std::string what = out.name + "'s weights animation";
+    if (ch.sampler < 0 || static_cast<std::size_t>(ch.sampler) >= anim.samplers.size())
+      return r.Fail(what + " names no sampler");
+    const tinygltf::AnimationSampler& s = anim.samplers[static_cast<std::size_t>(ch.sampler)];
+    const bool cubic = s.interpolation == "CUBICSPLINE", step = s.interpolation == "STEP";
+    if (!cubic && !step && s.interpolation != "LINEAR" && !s.interpolation.empty())
+      return r.Fail(what + " has interpolation \"" + s.interpolation + "\"; LINEAR, STEP and CUBICSPLINE are read");
+    std::vector<float> times, values;
+    if (!r.Floats(s.input, 1, times, what + " input") || !r.Floats(s.output, 1, values, what + " output")) return false;
+    for (std::size_t i = 1; i < times.size(); ++i)
+      if (!(times[i] > times[i - 1])) return r.Fail(what + " has times that do not increase");
+    const std::size_t per = numTargets * (cubic ? 3 : 1);
+    if (numTargets == 0 || values.size() != times.size() * per)
+      return r.Fail(what + " has " + std::to_string(values.size()) + " weights for " + std::to_string(times.size()) +
+                    " times of " + std::to_string(numTargets) + " targets");
+    // CUBICSPLINE keeps, per time, the in tangents, the values and the out
+    // tangents of every target.
+    for (std::size_t i = 0; i < times.size(); ++i)
+      for (std::size_t t = 0; t < numTargets; ++t) {
+        out.weights.push_back(values[i * per + (cubic ? numTargets : 0) + t]);
+        if (!cubic) continue;
+        out.inTangents.push_back(values[i * per + t]);
+        out.outTangents.push_back(values[i * per + 2 * numTargets + t]);
+      }
+    out.times = std::move(times);
+    out.step = step;
+    out.cubic = cubic;
+    return true;
+  }
+
+  const tinygltf::Model& model;
+  const GltfInstance& inst;
+  GltfMesh& out;
+  GltfAccessors r;
+  std::size_t numTargets = 0;
+  std::vector<VertexSource> sources;
+  std::vector<Point3> verts, uvs, normals;
+  std::vector<Face> faces;
+  std::vector<std::vector<Point3>> targets;
+  bool textured = true, withNormals = true;
+};
 
 }  // namespace
 
@@ -338,9 +386,14 @@ bool ReadGltfBytes(const std::string& bytes, const std::string& name, std::vecto
     error = name + ": holds no mesh";
     return false;
   }
-  std::vector<GltfMesh> read(model.meshes.size());
-  for (std::size_t i = 0; i < model.meshes.size(); ++i)
-    if (!ReadMesh(model, i, read[i], error)) {
+  std::vector<GltfInstance> instances;
+  if (!MeshInstances(model, instances, error)) {
+    error = name + ": " + error;
+    return false;
+  }
+  std::vector<GltfMesh> read(instances.size());
+  for (std::size_t i = 0; i < instances.size(); ++i)
+    if (!MeshReader(model, instances[i], read[i], error).Read()) {
       error = name + ": " + error;
       return false;
     }

@@ -1,0 +1,277 @@
+// glTF import honours the file: samplers become keys of their own kind at the
+// file's times, the first value holds before the first key, the animation range
+// takes the keys in; node transforms are applied; every mesh comes in under
+// names of its own; quantized and sparse accessors read as their players read
+// them. Each file is made by hand and the import's render is held to the
+// player's evaluation.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+#include <unistd.h>
+
+#include "GltfHandFile.h"
+#include "ModuleFixture.h"
+#include "app/jobs/Job.h"
+#include "app/render/Render.h"
+#include "host/AnimState.h"
+#include "host/win/UserAgent.h"
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+// A 3 x 3 grid in the file's XY plane with two morph targets, in the file's
+// axes (Y up), before any node transform.
+struct Grid {
+  std::vector<float> positions, up, twist;
+  std::vector<std::uint16_t> indices;
+  Grid() {
+    for (int j = 0; j < 3; ++j)
+      for (int i = 0; i < 3; ++i) {
+        positions.insert(positions.end(), {0.5f * i - 0.5f, 0.5f * j + 1.0f, 0.25f});
+        up.insert(up.end(), {0.0f, 0.0f, 0.125f * (i + j)});
+        twist.insert(twist.end(), {0.0625f * j, -0.0625f * i, 0.0f});
+      }
+    for (std::uint16_t j = 0; j < 2; ++j)
+      for (std::uint16_t i = 0; i < 2; ++i) {
+        std::uint16_t a = static_cast<std::uint16_t>(3 * j + i);
+        indices.insert(indices.end(), {a, static_cast<std::uint16_t>(a + 1), static_cast<std::uint16_t>(a + 4), a,
+                                       static_cast<std::uint16_t>(a + 4), static_cast<std::uint16_t>(a + 3)});
+      }
+  }
+  // The file's point of vertex v with weights w (in the file's axes, double).
+  std::array<double, 3> At(std::size_t v, const std::vector<double>& w) const {
+    std::array<double, 3> p{};
+    for (std::size_t k = 0; k < 3; ++k)
+      p[k] = positions[3 * v + k] + w[0] * up[3 * v + k] + w[1] * twist[3 * v + k];
+    return p;
+  }
+};
+
+struct Sampler {
+  std::string interpolation;
+  std::vector<float> times;
+  std::vector<float> output;
+};
+
+// The mesh under a node, its targets named, and a weights animation.
+json GridMesh(GltfHandFile& f, const Grid& g, const std::string& name) {
+  return {{"name", name},
+          {"extras", {{"targetNames", {"Up", "Twist"}}}},
+          {"primitives",
+           {{{"attributes", {{"POSITION", f.Accessor(g.positions, "VEC3")}}},
+             {"indices", f.Indices(g.indices)},
+             {"targets", {{{"POSITION", f.Accessor(g.up, "VEC3")}}, {{"POSITION", f.Accessor(g.twist, "VEC3")}}}}}}}};
+}
+
+void Animate(GltfHandFile& f, int node, const Sampler& s) {
+  f.doc["animations"] = {{{"channels", {{{"sampler", 0}, {"target", {{"node", node}, {"path", "weights"}}}}}},
+                          {"samplers", {{{"input", f.Accessor(s.times, "SCALAR")},
+                                         {"output", f.Accessor(s.output, "SCALAR")},
+                                         {"interpolation", s.interpolation}}}}}};
+}
+
+class GltfImportRules : public WithModule {
+ protected:
+  void SetUp() override {
+    WithModule::SetUp();
+    UserAgent::Reset();
+    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::replace(name.begin(), name.end(), '/', '_');
+    dir = fs::temp_directory_path() / ("blendcraft_gltf_rules_" + name + "_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override {
+    UserAgent::Reset();
+    if (!HasFailure()) fs::remove_all(dir);
+    WithModule::TearDown();
+  }
+  JobResult Run(const std::vector<json>& steps) { return RunJob(app, {{"steps", json(steps)}}, "job.json", dir.string(), true); }
+  const Mesh& MeshOf(const std::string& node) {
+    return dynamic_cast<TriObject*>(app.GetScene().FindNode(node)->GetObjectRef())->GetMesh();
+  }
+  // The largest distance, over every vertex, between the node's render at frame
+  // and want (file axes, turned to the host's), over the grid's diagonal.
+  double Off(const std::string& node, int frame, const std::vector<std::array<double, 3>>& want) {
+    Mesh rendered;
+    std::string error;
+    EXPECT_TRUE(NodeMeshAt(app.GetScene().FindNode(node), frame * GetTicksPerFrame(), rendered, error)) << error;
+    double worst = 0;
+    for (std::size_t v = 0; v < want.size(); ++v) {
+      const Point3& p = rendered.verts[v];
+      const double host[3] = {want[v][0], -want[v][2], want[v][1]};
+      worst = std::max({worst, std::fabs(p.x - host[0]), std::fabs(p.y - host[1]), std::fabs(p.z - host[2])});
+    }
+    return worst / std::sqrt(2.0);
+  }
+  fs::path dir;
+};
+
+struct SamplerCase {
+  const char* name;
+  Sampler sampler;
+};
+void PrintTo(const SamplerCase& c, std::ostream* os) { *os << c.name; }
+
+class GltfSamplers : public GltfImportRules, public ::testing::WithParamInterface<SamplerCase> {};
+
+// Every frame between and around the keys plays within 2e-6 of the diagonal of
+// what the file's players show, and the range takes the keys in.
+TEST_P(GltfSamplers, PlayAsTheFileSays) {
+  const Sampler& s = GetParam().sampler;
+  Grid g;
+  GltfHandFile f;
+  f.doc["meshes"] = {GridMesh(f, g, "Grid")};
+  f.doc["nodes"] = {{{"name", "Grid"}, {"mesh", 0}}};
+  f.doc["scenes"] = {{{"nodes", {0}}}};
+  Animate(f, 0, s);
+  f.Write(dir, "grid");
+  JobResult r = Run({JobStepOf("set-frame-rate", {{"fps", 30}}),
+                     JobStepOf("set-animation-range", {{"frames", "0-10"}}),
+                     JobStepOf("import-gltf", {{"file", "grid.gltf"}, {"channels", true}})});
+  ASSERT_TRUE(r.ok) << r.error;
+  const int last = static_cast<int>(std::ceil(s.times.back() * 30.0));
+  EXPECT_EQ(GetAnimStart(), 0);
+  EXPECT_EQ(GetAnimEnd(), std::max(10, last) * GetTicksPerFrame()) << "the range takes in the last key";
+  for (int frame = 0; frame <= last + 3; ++frame) {
+    // Players keep their clock in single precision, as the file's times are.
+    std::vector<double> w = PlayedWeights(s.times, s.output, s.interpolation, 2, static_cast<float>(frame / 30.0));
+    std::vector<std::array<double, 3>> want;
+    for (std::size_t v = 0; v < 9; ++v) want.push_back(g.At(v, w));
+    EXPECT_LE(Off("Grid", frame, want), 2e-6) << "frame " << frame;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Import, GltfSamplers,
+    ::testing::Values(
+        SamplerCase{"linear", {"LINEAR", {0.0f, 0.4f, 1.0f}, {0, 0, 1, 0.5f, 0.25f, 1}}},
+        SamplerCase{"step", {"STEP", {0.0f, 0.4f, 1.0f}, {0, 0, 1, 0.5f, 0.25f, 1}}},
+        // Tangents that overshoot the keys, which the channel's limits must let through.
+        SamplerCase{"cubicspline",
+                    {"CUBICSPLINE", {0.0f, 0.5f, 1.25f}, {0, 0, 0, 0, 3, -1, /**/ 2, 1, 1, 0.5f, -2, 4, /**/ 0, 0, 0.25f, 1, 0, 0}}},
+        // A first key at 0.5 s holds its value from the start, as players do.
+        SamplerCase{"late_first_key", {"LINEAR", {0.5f, 1.5f}, {0.75f, 0.25f, 0, 1}}},
+        SamplerCase{"single_step_key", {"STEP", {0.2f}, {0.5f, 0.5f}}}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+// Times at another frame rate come to the scene's frames only when asked.
+TEST_F(GltfImportRules, FileFramesRescaleToTheScenesOnlyWhenAsked) {
+  Grid g;
+  Sampler s{"LINEAR", {0.0f, 12.0f / 24, 24.0f / 24}, {0, 0, 1, 1, 0, 0}};
+  GltfHandFile f;
+  f.doc["meshes"] = {GridMesh(f, g, "Grid")};
+  f.doc["nodes"] = {{{"name", "Grid"}, {"mesh", 0}}};
+  Animate(f, 0, s);
+  f.Write(dir, "grid");
+  JobResult r = Run({JobStepOf("set-frame-rate", {{"fps", 30}}),
+                     JobStepOf("import-gltf", {{"file", "grid.gltf"}, {"channels", true}, {"node", "Seconds"}}),
+                     JobStepOf("import-gltf", {{"file", "grid.gltf"}, {"channels", true}, {"node", "Frames"}, {"file-fps", 24}})});
+  ASSERT_TRUE(r.ok) << r.error;
+  std::vector<std::array<double, 3>> peak;
+  for (std::size_t v = 0; v < 9; ++v) peak.push_back(g.At(v, {1, 1}));
+  EXPECT_LE(Off("Seconds", 15, peak), 2e-6) << "0.5 s is frame 15 at 30 frames a second";
+  EXPECT_LE(Off("Frames", 12, peak), 2e-6) << "the file's frame 12 is the scene's frame 12";
+  EXPECT_GT(Off("Frames", 15, peak), 1e-3);
+}
+
+// Transforms of nodes and their parents are applied; a mirroring one keeps the
+// faces' fronts; every node holding a mesh comes in under the node's name.
+TEST_F(GltfImportRules, NodeTransformsAreAppliedToEveryMesh) {
+  Grid g;
+  GltfHandFile f;
+  f.doc["meshes"] = {GridMesh(f, g, "Grid")};
+  const double c = std::sqrt(0.5);
+  f.doc["nodes"] = {{{"name", "Rig"}, {"translation", {1, 2, 3}}, {"rotation", {0, c, 0, c}}, {"children", {1}}},
+                    {{"name", "Held"}, {"scale", {2, 2, 2}}, {"mesh", 0}},
+                    {{"name", "Mirror"}, {"matrix", {-1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0.5, 0, 0, 1}}, {"mesh", 0}}};
+  f.doc["scenes"] = {{{"nodes", {0, 2}}}};
+  f.Write(dir, "nodes");
+  JobResult r = Run({JobStepOf("import-gltf", {{"file", "nodes.gltf"}})});
+  ASSERT_TRUE(r.ok) << r.error;
+  ASSERT_TRUE(app.GetScene().FindNode("Held") && app.GetScene().FindNode("Mirror"));
+  // Rotation by 90 degrees about Y takes (x, y, z) to (z, y, -x).
+  auto held = [&](std::size_t v) {
+    double x = 2 * g.positions[3 * v], y = 2 * g.positions[3 * v + 1], z = 2 * g.positions[3 * v + 2];
+    return std::array<double, 3>{z + 1, y + 2, -x + 3};
+  };
+  auto mirror = [&](std::size_t v) {
+    return std::array<double, 3>{0.5 - g.positions[3 * v], g.positions[3 * v + 1], g.positions[3 * v + 2]};
+  };
+  for (std::size_t v = 0; v < 9; ++v) {
+    for (auto [node, want] : {std::pair{"Held", held(v)}, std::pair{"Mirror", mirror(v)}}) {
+      const Point3& p = MeshOf(node).verts[v];
+      EXPECT_NEAR(p.x, want[0], 1e-6) << node << " vertex " << v;
+      EXPECT_NEAR(p.y, -want[2], 1e-6) << node << " vertex " << v;
+      EXPECT_NEAR(p.z, want[1], 1e-6) << node << " vertex " << v;
+    }
+  }
+  const Face& kept = MeshOf("Held").faces[0];
+  const Face& turned = MeshOf("Mirror").faces[0];
+  EXPECT_EQ(kept.v[0], turned.v[0]);
+  EXPECT_EQ(kept.v[1], turned.v[2]) << "a mirrored mesh's faces turn round to keep their fronts";
+  bool said = false;
+  for (const std::string& n : r.notes) said = said || n.find("\"Held\"'s transform (with its parents') is applied") != std::string::npos;
+  EXPECT_TRUE(said) << "the step says the transform was applied";
+}
+
+// A second import of the same file numbers its names on, and says which; "mesh"
+// chooses one mesh by its name or its node's.
+TEST_F(GltfImportRules, NameClashesAreNumberedAndOneMeshCanBeChosen) {
+  Grid g;
+  GltfHandFile f;
+  f.doc["meshes"] = {GridMesh(f, g, "Grid"), GridMesh(f, g, "Other")};
+  f.doc["nodes"] = {{{"name", "Key 1"}, {"mesh", 0}}, {{"mesh", 1}}};
+  f.Write(dir, "two");
+  JobResult r = Run({JobStepOf("import-gltf", {{"file", "two.gltf"}}),
+                     JobStepOf("import-gltf", {{"file", "two.gltf"}, {"mesh", "Key 1"}, {"channels", true}})});
+  ASSERT_TRUE(r.ok) << r.error;
+  for (const char* n : {"Key 1", "Up", "Twist", "Other", "Up01", "Twist01", "Key 2", "Up02", "Twist02"})
+    EXPECT_TRUE(app.GetScene().FindNode(n)) << n;
+  EXPECT_EQ(app.GetScene().NumNodes(), 9);
+  EXPECT_EQ(app.GetScene().FindNode("Key 2")->NumModifiers(), 1);
+  bool said = false;
+  for (const std::string& n : r.notes) said = said || n.find("\"Key 1\" is named \"Key 2\"") != std::string::npos;
+  EXPECT_TRUE(said) << "the step says which names it changed";
+  JobResult wrong = Run({JobStepOf("import-gltf", {{"file", "two.gltf"}, {"node", "Single"}})});
+  EXPECT_FALSE(wrong.ok);
+  EXPECT_NE(wrong.error.find("choose one with \"mesh\""), std::string::npos) << wrong.error;
+}
+
+// Positions stored as normalized shorts (undone by the node's scale, as
+// optimisers write them) and targets as sparse normalized bytes read as their
+// players decode them.
+TEST_F(GltfImportRules, QuantizedAndSparseAccessorsRead) {
+  Grid g;
+  auto decoded = [](float v, double scale) { return std::max(std::lround(v * scale) / scale, -1.0); };
+  std::vector<float> unit(g.positions.size()), up(g.up.size());
+  for (std::size_t k = 0; k < unit.size(); ++k) unit[k] = g.positions[k] / 2;
+  for (std::size_t k = 0; k < up.size(); ++k) up[k] = g.up[k] * 2;
+  GltfHandFile f;
+  f.doc["extensionsUsed"] = {"KHR_mesh_quantization"};
+  f.doc["extensionsRequired"] = {"KHR_mesh_quantization"};
+  f.doc["meshes"] = {{{"name", "Grid"},
+                      {"primitives", {{{"attributes", {{"POSITION", f.Accessor(unit, "VEC3", 5122, true)}}},
+                                       {"indices", f.Indices(g.indices)},
+                                       {"targets", {{{"POSITION", f.Sparse(up, "VEC3", 5120, true)}},
+                                                    {{"POSITION", f.Sparse(g.twist, "VEC3")}}}}}}}}};
+  f.doc["nodes"] = {{{"name", "Grid"}, {"mesh", 0}, {"scale", {2, 2, 2}}, {"weights", {0.5, 1}}}};
+  f.Write(dir, "packed");
+  JobResult r = Run({JobStepOf("import-gltf", {{"file", "packed.gltf"}, {"channels", true}})});
+  ASSERT_TRUE(r.ok) << r.error;
+  std::vector<std::array<double, 3>> want;
+  for (std::size_t v = 0; v < 9; ++v) {
+    std::array<double, 3> p{};
+    for (std::size_t k = 0; k < 3; ++k)
+      p[k] = 2 * (decoded(unit[3 * v + k], 32767) + 0.5 * decoded(up[3 * v + k], 127) + g.twist[3 * v + k]);
+    want.push_back(p);
+  }
+  EXPECT_LE(Off("Grid", 0, want), 2e-6);
+}
+
+}  // namespace

@@ -5,7 +5,7 @@
 
 #include "eval/ConvertToTriMesh.h"
 #include "eval/TargetShape.h"
-#include "eval/kernel/ProgressionKernel.h"
+#include "eval/PoolKernels.h"
 #include "model/MorphChannelMod.h"
 
 namespace {
@@ -102,7 +102,7 @@ TargetShape* MorphChannelMod::BuildTargetShape(int c, TimeValue t, Object* input
   pin.smoothing = GetSmoothing(c, t, ch.validity);
   pin.segment = seg - first;
   pin.fraction = f;
-  InterpolateProgression(pin, &shape->verts[0].x);
+  ProgressionOverPool(pin, &shape->verts[0].x);
 
   for (int i = 0; i < m; ++i) window[i].Release();
   in.Release();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "eval/BlendLane.h"
+#include "eval/PoolKernels.h"
 #include "eval/TargetShape.h"
 #include "host/win/WinUser.h"
 #include "model/MorphChannelMod.h"
@@ -70,11 +71,11 @@ void MorphChannelMod::ModifyObject(TimeValue t, ModContext&, ObjectState* os, IN
   }
   for (int c = 0; c < numChannels; ++c) weight[c] = GetPercent(c, t);
 
-  // The four lanes in one pass: each vertex is computed exactly as its lane
-  // computes it, and no lane reads what another writes.
+  // The four lanes in one pass, over the host's threads: each vertex is computed
+  // exactly as its lane computes it, and no lane reads what another writes.
   BlendChannel lanes[kMaxChannels];
   BlendInput in = GatherBlendInput(*this, lanes);
-  if (in.vertexCount > 0) BlendVertices(in, &outputObject->GetMesh().verts[0].x);
+  if (in.vertexCount > 0) BlendOverPool(in, &outputObject->GetMesh().verts[0].x);
 
   os->obj = outputObject;
   delete resultMesh;

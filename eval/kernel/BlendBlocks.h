@@ -16,7 +16,7 @@ using vector_group::kGroupFloats;
 
 // Vertices per block: the block's running sums, divisors and weight sums stay in
 // the second-level cache while the shapes stream through.
-constexpr int kBlockVertices = 4096;
+constexpr int kBlockVertices = kBlendBlockVertices;
 static_assert(kBlockVertices % 64 == 0, "blocks start on a selection word");
 // Most channels added to a group of running sums between its load and its store,
 // when the shapes come from memory: more streams side by side than the memory
@@ -727,15 +727,19 @@ static inline void WriteLane(const float* block, int v0, int nv, int lane, float
 }
 
 // Stack use: the plan of 100 channels and one block's scratch, about 230 KB with AVX-512.
+// Vertices begin .. end - 1, begin on a block's start: each block is blended as the
+// whole blend blends it, so any split into ranges gives the same bits.
 template <class V>
-static void Blend(const BlendInput& in, int lane, float* out) {
+static void Blend(const BlendInput& in, int lane, int begin, int end, float* out) {
   ChannelPlan<V> plan[kBlendMaxChannels];
   MakePlan<V>(in, plan);
   BlockScratch scratch;
+  // The whole blend's bytes, not the range's: ranges run side by side on cores
+  // that share the last-level cache.
   const double bytes = 12.0 * in.vertexCount * (in.channelCount + 2);
   const int group = bytes <= 0.5 * static_cast<double>(KernelCacheBytes()) ? kCachedChannelGroup : kChannelGroup;
-  for (int v0 = 0; v0 < in.vertexCount; v0 += kBlockVertices) {
-    const int nv = in.vertexCount - v0 < kBlockVertices ? in.vertexCount - v0 : kBlockVertices;
+  for (int v0 = begin; v0 < end; v0 += kBlockVertices) {
+    const int nv = end - v0 < kBlockVertices ? end - v0 : kBlockVertices;
     // The last pass reads each group's sums before it stores that group's result,
     // so for a lane the sums can take the block's results in place.
     float* dest = lane < 0 ? out + 3 * v0 : scratch.sums;

@@ -28,12 +28,12 @@ int InputIsSound(const BlendInput& in, const float* out) {
   return 1;
 }
 
-int Run(const BlendInput& in, int lane, float* out, KernelIsa isa) {
+int Run(const BlendInput& in, int lane, int begin, int end, float* out, KernelIsa isa) {
   if (!KernelIsaAvailable(isa) || !InputIsSound(in, out)) return 0;
   switch (KernelIsaResolve(isa)) {
-    case KernelIsa::Avx512: BlendAvx512(in, lane, out); break;
-    case KernelIsa::Avx2: BlendAvx2(in, lane, out); break;
-    default: BlendSse2(in, lane, out); break;
+    case KernelIsa::Avx512: BlendAvx512(in, lane, begin, end, out); break;
+    case KernelIsa::Avx2: BlendAvx2(in, lane, begin, end, out); break;
+    default: BlendSse2(in, lane, begin, end, out); break;
   }
   return 1;
 }
@@ -49,9 +49,16 @@ int BlendPositionsBounded(const float* positions, int count) {
   return 1;
 }
 
-int BlendVertices(const BlendInput& in, float* out, KernelIsa isa) { return Run(in, -1, out, isa); }
+int BlendVertices(const BlendInput& in, float* out, KernelIsa isa) {
+  return Run(in, -1, 0, in.vertexCount, out, isa);
+}
+
+int BlendVertexRange(const BlendInput& in, int begin, int end, float* out, KernelIsa isa) {
+  if (begin < 0 || begin % kBlendBlockVertices != 0 || end < begin || end > in.vertexCount) return 0;
+  return Run(in, -1, begin, end, out, isa);
+}
 
 int BlendLane(const BlendInput& in, int lane, float* out, KernelIsa isa) {
   if (lane < 0 || lane > 3) return 0;
-  return Run(in, lane, out, isa);
+  return Run(in, lane, 0, in.vertexCount, out, isa);
 }

@@ -6,6 +6,10 @@
 
 // Channels one blend accepts at most.
 constexpr int kBlendMaxChannels = 100;
+// Vertices of one block: the blend walks its vertices block by block, each block
+// on its own, so ranges that start on blocks can be blended apart (on several
+// threads) with the bits of the whole blend.
+constexpr int kBlendBlockVertices = 4096;
 
 // One channel as the kernel sees it. Positions are xyz float triples.
 struct BlendChannel {
@@ -41,6 +45,12 @@ int BlendPositionsBounded(const float* positions, int count);
 // Answers 1, or 0 without writing when the input breaks the contract above or the
 // path cannot run here. Allocates nothing; uses about 230 KB of stack.
 int BlendVertices(const BlendInput& in, float* out, KernelIsa isa = KernelIsa::Best);
+
+// The same for vertices begin .. end - 1 alone, with the bits BlendVertices gives
+// them: writes only those vertices of out (still 3 * N floats). begin must be a
+// multiple of kBlendBlockVertices and 0 <= begin <= end <= N; answers 0 without
+// writing otherwise. Ranges that do not overlap may run at the same time.
+int BlendVertexRange(const BlendInput& in, int begin, int end, float* out, KernelIsa isa = KernelIsa::Best);
 
 // The same for lane 0..3 alone: writes only the vertices v = lane, lane + 4, ...
 // and leaves the others of out untouched. Answers 0 for a lane outside 0..3. Each

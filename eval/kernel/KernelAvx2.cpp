@@ -60,7 +60,9 @@ struct Avx2 {
 
 }  // namespace
 
-void BlendAvx2(const BlendInput& in, int lane, float* out) { blend_blocks::Blend<Avx2>(in, lane, out); }
+void BlendAvx2(const BlendInput& in, int lane, int begin, int end, float* out) {
+  blend_blocks::Blend<Avx2>(in, lane, begin, end, out);
+}
 
 void ProgressionAvx2(const ProgressionInput& in, float* out) {
   progression_spans::Progression<Avx2>(in, out);

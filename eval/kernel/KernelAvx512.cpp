@@ -65,7 +65,9 @@ struct Avx512 {
 
 }  // namespace
 
-void BlendAvx512(const BlendInput& in, int lane, float* out) { blend_blocks::Blend<Avx512>(in, lane, out); }
+void BlendAvx512(const BlendInput& in, int lane, int begin, int end, float* out) {
+  blend_blocks::Blend<Avx512>(in, lane, begin, end, out);
+}
 
 void ProgressionAvx512(const ProgressionInput& in, float* out) {
   progression_spans::Progression<Avx512>(in, out);

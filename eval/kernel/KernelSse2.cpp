@@ -47,7 +47,9 @@ struct Sse2 {
 
 }  // namespace
 
-void BlendSse2(const BlendInput& in, int lane, float* out) { blend_blocks::Blend<Sse2>(in, lane, out); }
+void BlendSse2(const BlendInput& in, int lane, int begin, int end, float* out) {
+  blend_blocks::Blend<Sse2>(in, lane, begin, end, out);
+}
 
 void ProgressionSse2(const ProgressionInput& in, float* out) {
   progression_spans::Progression<Sse2>(in, out);

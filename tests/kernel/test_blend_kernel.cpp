@@ -195,7 +195,47 @@ TEST_P(BlendKernelPaths, EachLaneWritesOnlyItsOwnVertices) {
   }
 }
 
+// Ranges of whole blocks, blended last first into one output, as threads may finish
+// them: every range gives the whole blend's bits and writes nothing outside itself.
+TEST_P(BlendKernelPaths, BlockRangesInAnyOrderGiveTheWholeBlendsBits) {
+  BlendData d = MakeData(GetParam());
+  const BlendInput& in = d.Bind();
+  const std::vector<float> want = Reference(in);
+  const int n = in.vertexCount;
+  for (KernelIsa isa : PathsToCheck()) {
+    std::vector<float> got(want.size(), Sentinel());
+    int end = n;
+    for (int begin = (n > 0 ? (n - 1) / kBlendBlockVertices : 0) * kBlendBlockVertices; begin >= 0;
+         begin -= kBlendBlockVertices) {
+      // An empty range writes nothing; then the range itself.
+      ASSERT_EQ(1, BlendVertexRange(in, begin, begin, got.data(), isa));
+      ASSERT_EQ(1, BlendVertexRange(in, begin, end, got.data(), isa)) << PathName(isa) << " from " << begin;
+      const float untouched = Sentinel();
+      for (std::size_t f = 0; f < 3 * static_cast<std::size_t>(begin); ++f)
+        ASSERT_EQ(std::memcmp(&got[f], &untouched, sizeof untouched), 0) << PathName(isa) << " wrote float " << f;
+      end = begin;
+    }
+    ExpectSameBits(got, want, std::string(PathName(isa)) + " by blocks");
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(BlendKernel, BlendKernelPaths, testing::ValuesIn(AllCases()), CaseName);
+
+TEST(BlendKernelRanges, RangesOffABlockOrOutsideTheMeshAreRefusedUnwritten) {
+  BlendData d;
+  d.base.assign(3 * 5000, 1.0f);
+  d.AddChannel(std::vector<float>(3 * 5000, 2.0f), 50.0f);
+  const BlendInput& in = d.Bind();
+  struct Range {
+    int begin, end;
+  };
+  for (const Range r : {Range{1, 5000}, Range{-4096, 10}, Range{4096, 4095}, Range{0, 5001}, Range{8192, 8192}}) {
+    std::vector<float> out(3 * 5000, Sentinel());
+    EXPECT_EQ(0, BlendVertexRange(in, r.begin, r.end, out.data())) << r.begin << ".." << r.end;
+    const float untouched = Sentinel();
+    EXPECT_EQ(std::memcmp(&out[0], &untouched, sizeof untouched), 0);
+  }
+}
 
 // Scenes too large for the last-level cache of any machine we meet (about 80 MB of
 // shapes), which the kernel walks with fewer shapes side by side: the grouping of

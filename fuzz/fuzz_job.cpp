@@ -18,7 +18,7 @@
 #include "FuzzHost.h"
 #include "app/hostapp/HostApp.h"
 #include "app/jobs/Job.h"
-#include "app/jobs/JsonText.h"
+#include "app/io/JsonParse.h"
 #include "host/AnimState.h"
 #include "host/win/UserAgent.h"
 

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "app/io/JsonParse.h"
 #include "app/io/JsonText.h"
 #include "app/render/FrameTime.h"
 #include "host/AnimState.h"
@@ -47,7 +48,8 @@ nlohmann::json PythonToJson(const py::handle& value) {
   } catch (const py::error_already_set& e) {
     Raise(ErrorKind::kValue, std::string("a job must be JSON: ") + e.what());
   }
-  nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-  if (j.is_discarded()) Raise(ErrorKind::kValue, "a job must be JSON, without NaN or infinite numbers");
+  nlohmann::json j;
+  std::string why;
+  if (!ParseJsonText(text, j, why)) Raise(ErrorKind::kValue, "a job must be JSON, without NaN or infinite numbers: " + why);
   return j;
 }

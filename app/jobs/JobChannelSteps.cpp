@@ -5,6 +5,7 @@
 // job would take for it, so each meets the panels exactly as that step does.
 #include <optional>
 
+#include "app/io/JsonText.h"
 #include "app/jobs/Job.h"
 #include "app/jobs/JobStepActions.h"
 #include "app/scene/BlendcraftLayout.h"
@@ -104,6 +105,10 @@ void SetChannelStep(const Step& s, JobContext& c) {
   int channel = ChannelOf(s);
   const json* targets = ListOf(s, "targets", &json::is_string, "node names");
   const json* mtlIds = ListOf(s, "mtl-ids", &json::is_number_integer, "whole numbers, one a target");
+  std::vector<int> ids;
+  if (mtlIds)
+    for (const json& id : *mtlIds)
+      if (!WholeInt(id, ids.emplace_back())) throw StepError("\"mtl-ids\" holds " + JsonText(id) + ", out of range");
   std::optional<std::string> name;
   if (s.Has("name")) name = s.String("name");
   ChannelValues values{NumberIf(s, "percent"), NumberIf(s, "progression"), NumberIf(s, "smoothing"),
@@ -125,9 +130,9 @@ void SetChannelStep(const Step& s, JobContext& c) {
   SetValues(c, channel, values);
   if (selectedOnly) DoStep(c, JobControlStepOf("check", kChannel, IDC_SELECTED_ONLY, {{"checked", *selectedOnly}}));
   if (mtlIds)
-    for (std::size_t slot = 0; slot < mtlIds->size(); ++slot) {
+    for (std::size_t slot = 0; slot < ids.size(); ++slot) {
       DoStep(c, JobControlStepOf("click-row", kChannel, IDC_TARGET_LIST, {{"row", slot}}));
-      DragTo(c, kChannel, IDC_MTL_ID_SPIN, (*mtlIds)[slot].get<int>());
+      DragTo(c, kChannel, IDC_MTL_ID_SPIN, ids[slot]);
     }
 }
 

@@ -9,7 +9,7 @@
 #include "app/io/WholeFile.h"
 #include "app/jobs/Job.h"
 #include "app/jobs/JobStep.h"
-#include "app/jobs/JsonText.h"
+#include "app/io/JsonParse.h"
 #include "app/jobs/LibraryError.h"
 #include "app/jobs/NearestName.h"
 #include "host/win/UserAgent.h"

@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <limits>
 
+#include "app/io/JsonParse.h"
 #include "app/io/WholeFile.h"
 #include "app/meshio/GltfAccessors.h"
 #include "app/meshio/GltfFile.h"
@@ -319,6 +321,7 @@ class MeshReader {
       return r.Fail(what + " has interpolation \"" + s.interpolation + "\"; LINEAR, STEP and CUBICSPLINE are read");
     std::vector<float> times, values;
     if (!r.Floats(s.input, 1, times, what + " input") || !r.Floats(s.output, 1, values, what + " output")) return false;
+    if (!(times.front() >= 0.0f)) return r.Fail(what + " starts before time 0");
     for (std::size_t i = 1; i < times.size(); ++i)
       if (!(times[i] > times[i - 1])) return r.Fail(what + " has times that do not increase");
     const std::size_t per = numTargets * (cubic ? 3 : 1);
@@ -352,6 +355,127 @@ class MeshReader {
   bool textured = true, withNormals = true;
 };
 
+// The text of the document: the whole of a .gltf file, the JSON chunk of a .glb
+// (a 12-byte header, then the chunk's length, its type and its bytes).
+std::string DocumentText(const std::string& bytes, bool binary) {
+  if (!binary) return bytes;
+  if (bytes.size() < 20) return std::string();
+  std::uint32_t length = 0;
+  std::memcpy(&length, bytes.data() + 12, 4);
+  return bytes.substr(20, std::min<std::size_t>(length, bytes.size() - 20));
+}
+
+// Extensions the reader implements; an asset that requires any other cannot be
+// read as its author meant it.
+bool Implemented(const std::string& extension) { return extension == "KHR_mesh_quantization"; }
+
+// The elements an animation output holds per input time for a target path.
+std::size_t OutputsPerTime(const tinygltf::Model& model, const tinygltf::AnimationChannel& ch) {
+  if (ch.target_path != "weights") return 1;
+  const tinygltf::Mesh& mesh = model.meshes[static_cast<std::size_t>(model.nodes[static_cast<std::size_t>(ch.target_node)].mesh)];
+  return mesh.primitives.empty() ? 0 : mesh.primitives.front().targets.size();
+}
+
+// The rules of the format that tie one part of the document to another, checked
+// before any mesh is read: required extensions, default weights against morph
+// targets, and every animation's channels against their samplers, nodes and
+// element counts.
+bool CheckDocument(const tinygltf::Model& model, std::string& error) {
+  for (const std::string& e : model.extensionsRequired)
+    if (!Implemented(e)) {
+      error = "the file requires the extension " + e + ", which is not read";
+      return false;
+    }
+  for (std::size_t m = 0; m < model.meshes.size(); ++m) {
+    const tinygltf::Mesh& mesh = model.meshes[m];
+    std::size_t targets = mesh.primitives.empty() ? 0 : mesh.primitives.front().targets.size();
+    if (!mesh.weights.empty() && mesh.weights.size() != targets) {
+      error = "mesh " + std::to_string(m) + " has " + std::to_string(mesh.weights.size()) + " default weights for " +
+              std::to_string(targets) + " morph targets";
+      return false;
+    }
+  }
+  for (std::size_t n = 0; n < model.nodes.size(); ++n) {
+    const tinygltf::Node& node = model.nodes[n];
+    if (node.weights.empty() || node.mesh < 0 || static_cast<std::size_t>(node.mesh) >= model.meshes.size()) continue;
+    const tinygltf::Mesh& mesh = model.meshes[static_cast<std::size_t>(node.mesh)];
+    std::size_t targets = mesh.primitives.empty() ? 0 : mesh.primitives.front().targets.size();
+    if (node.weights.size() != targets) {
+      error = "node " + std::to_string(n) + " has " + std::to_string(node.weights.size()) + " default weights for " +
+              std::to_string(targets) + " morph targets";
+      return false;
+    }
+  }
+  auto count = [&](int accessor) {
+    return accessor >= 0 && static_cast<std::size_t>(accessor) < model.accessors.size()
+               ? model.accessors[static_cast<std::size_t>(accessor)].count
+               : std::size_t{0};
+  };
+  for (std::size_t a = 0; a < model.animations.size(); ++a) {
+    const tinygltf::Animation& anim = model.animations[a];
+    for (std::size_t c = 0; c < anim.channels.size(); ++c) {
+      const tinygltf::AnimationChannel& ch = anim.channels[c];
+      std::string what = "animation " + std::to_string(a) + " channel " + std::to_string(c);
+      if (ch.sampler < 0 || static_cast<std::size_t>(ch.sampler) >= anim.samplers.size()) {
+        error = what + " names no sampler";
+        return false;
+      }
+      // A channel without a node targets what an extension names; none is read.
+      if (ch.target_node < 0) continue;
+      if (static_cast<std::size_t>(ch.target_node) >= model.nodes.size()) {
+        error = what + " names no node";
+        return false;
+      }
+      int mesh = model.nodes[static_cast<std::size_t>(ch.target_node)].mesh;
+      if (ch.target_path == "weights" && (mesh < 0 || static_cast<std::size_t>(mesh) >= model.meshes.size())) {
+        error = what + " animates the weights of a node without a mesh";
+        return false;
+      }
+      const tinygltf::AnimationSampler& s = anim.samplers[static_cast<std::size_t>(ch.sampler)];
+      std::size_t times = count(s.input), per = OutputsPerTime(model, ch) * (s.interpolation == "CUBICSPLINE" ? 3 : 1);
+      if (times == 0 || per == 0 || count(s.output) / per != times || count(s.output) % per != 0) {
+        error = what + " (" + ch.target_path + ") has " + std::to_string(count(s.output)) + " outputs for " +
+                std::to_string(times) + " times";
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+// The memory the meshes take once read, weighed before any is read. Accessors
+// and meshes can be shared, so a small file can name the same vertices a million
+// times over (one POSITION for every morph target, one mesh for every node): what
+// the read builds is held to a multiple of the file's own bytes.
+bool CheckCost(const tinygltf::Model& model, const std::vector<GltfInstance>& instances, std::size_t fileBytes,
+               std::string& error) {
+  constexpr double kTimes = 64, kFloor = double(std::size_t{64} << 20);
+  auto count = [&](int accessor) {
+    return accessor >= 0 && static_cast<std::size_t>(accessor) < model.accessors.size()
+               ? double(model.accessors[static_cast<std::size_t>(accessor)].count)
+               : 0.0;
+  };
+  double bytes = 0;
+  for (const GltfInstance& inst : instances)
+    for (const tinygltf::Primitive& prim : model.meshes[static_cast<std::size_t>(inst.mesh)].primitives) {
+      auto pos = prim.attributes.find("POSITION");
+      double n = pos == prim.attributes.end() ? 0.0 : count(pos->second);
+      // Positions read (as doubles) and turned, then one copy of them for each
+      // target, and each index with its share of a face.
+      bytes += n * double(sizeof(Point3)) * (3.0 + double(prim.targets.size())) +
+               count(prim.indices) * double(4 + sizeof(Face) / 3 + 1) +
+               double(prim.targets.size()) * double(sizeof(GltfMorphTarget) + 32);
+    }
+  double most = double(fileBytes) * kTimes + kFloor;
+  if (bytes > most) {
+    error = "its meshes would take " + std::to_string(static_cast<unsigned long long>(bytes / double(1 << 20))) +
+            " MiB once read, more than " + std::to_string(static_cast<unsigned long long>(kTimes)) +
+            " times the file's size (its accessors are used over and over)";
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool ReadGltfBytes(const std::string& bytes, const std::string& name, std::vector<GltfMesh>& meshes, std::string& error) {
@@ -367,6 +491,12 @@ bool ReadGltfBytes(const std::string& bytes, const std::string& name, std::vecto
   bool binary = bytes.size() >= 4 && bytes.compare(0, 4, "glTF") == 0;
   if (bytes.size() > std::numeric_limits<unsigned int>::max()) {
     error = name + ": too large to read";
+    return false;
+  }
+  // The library's own parse of the document recurses once per level of nesting.
+  std::string notJson;
+  if (!CheckJsonText(DocumentText(bytes, binary), notJson)) {
+    error = name + ": " + notJson;
     return false;
   }
   bool ok = binary ? gltf.LoadBinaryFromMemory(&model, &err, &warn, reinterpret_cast<const unsigned char*>(bytes.data()),
@@ -386,8 +516,18 @@ bool ReadGltfBytes(const std::string& bytes, const std::string& name, std::vecto
     error = name + ": holds no mesh";
     return false;
   }
+  if (!CheckDocument(model, error)) {
+    error = name + ": " + error;
+    return false;
+  }
   std::vector<GltfInstance> instances;
   if (!MeshInstances(model, instances, error)) {
+    error = name + ": " + error;
+    return false;
+  }
+  std::size_t fileBytes = bytes.size();
+  for (const tinygltf::Buffer& b : model.buffers) fileBytes += b.data.size();
+  if (!CheckCost(model, instances, fileBytes, error)) {
     error = name + ": " + error;
     return false;
   }

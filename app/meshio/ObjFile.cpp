@@ -9,6 +9,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <sstream>
 #include <string_view>
 #include <vector>
@@ -53,10 +54,61 @@ bool NextLine(const std::string& text, std::size_t& pos, std::string_view& line,
   return true;
 }
 
+// One corner of a face: its vertex, texture vertex and normal, counted from 0
+// (-1 for what the corner does not name).
+struct Corner {
+  std::int64_t vertex = 0;
+  std::int64_t texture = -1;
+  std::int64_t normal = -1;
+};
+
 struct Coordinates {
   std::vector<Point3> positions;
   std::vector<Point3> texture;  // u, v, w in file order; the library drops w
+  std::size_t normals = 0;
+  // Faces in file order, as corner counts, and their corners. The library keeps
+  // a face's corner count in a byte and reads indices with atoi, which wraps; the
+  // faces are taken from here, read whole.
+  std::vector<std::size_t> faceSizes;
+  std::vector<Corner> corners;
 };
+
+// One index of a corner ("3", "-1"), as OBJ counts them: from 1, or back from the
+// last of the sofar elements read when negative. A positive index is checked
+// against the whole file's count once it is read.
+std::string ReadIndex(std::string_view s, std::size_t sofar, const char* what, std::int64_t& index) {
+  std::int64_t n = 0;
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), n);
+  if (ec == std::errc::result_out_of_range) return "'" + std::string(s) + "' names no " + what;
+  if (ec != std::errc() || end != s.data() + s.size() || n == 0)
+    return "'" + std::string(s) + "' is not an index (a whole number other than 0)";
+  if (n > 0) {
+    index = n - 1;
+  } else if (static_cast<std::uint64_t>(-(n + 1)) < sofar) {
+    index = static_cast<std::int64_t>(sofar) + n;
+  } else {
+    return "'" + std::string(s) + "' counts back past the first " + what + " (" + std::to_string(sofar) + " read)";
+  }
+  return std::string();
+}
+
+// A face corner, "v", "v/vt", "v//vn" or "v/vt/vn"; empty, or why it is none.
+std::string ReadCorner(std::string_view field, const Coordinates& read, Corner& corner) {
+  std::string_view parts[3];
+  std::size_t count = 0;
+  for (std::size_t start = 0;;) {
+    std::size_t slash = field.find('/', start);
+    if (count == 3) return "'" + std::string(field) + "' is not a corner (v, v/vt, v//vn or v/vt/vn)";
+    parts[count++] = field.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+    if (slash == std::string_view::npos) break;
+    start = slash + 1;
+  }
+  std::string why = ReadIndex(parts[0], read.positions.size(), "vertex", corner.vertex);
+  if (why.empty() && count >= 2 && !(count == 3 && parts[1].empty()))
+    why = ReadIndex(parts[1], read.texture.size(), "texture vertex", corner.texture);
+  if (why.empty() && count == 3) why = ReadIndex(parts[2], read.normals, "normal", corner.normal);
+  return why;
+}
 
 // The library reads a short or garbled vertex line as zeros and drops a face of
 // fewer than three corners; a file like that is damaged (often cut short), so it
@@ -92,14 +144,22 @@ bool CheckLines(const std::string& text, const std::string& name, Coordinates& r
           return refuse(std::string(1, '\'').append(fields[i]).append("' is not a number"));
       if (key == "v") read.positions.emplace_back(v[0], v[1], v[2]);
       if (key == "vt") read.texture.emplace_back(v[0], v[1], v[2]);
-    } else if (key == "f" && values < 3) {
-      return refuse("a face with " + std::to_string(values) + " corners");
+      if (key == "vn") ++read.normals;
+    } else if (key == "f") {
+      if (values < 3) return refuse("a face with " + std::to_string(values) + " corners");
+      for (std::size_t i = 1; i < fields.size(); ++i) {
+        Corner corner;
+        std::string why = ReadCorner(fields[i], read, corner);
+        if (!why.empty()) return refuse(why);
+        read.corners.push_back(corner);
+      }
+      read.faceSizes.push_back(values);
     }
   }
   return true;
 }
 
-bool InRange(int index, std::size_t count) { return index >= 0 && static_cast<std::size_t>(index) < count; }
+bool InRange(std::int64_t index, std::size_t count) { return index >= 0 && static_cast<std::uint64_t>(index) < count; }
 
 Point3 FromYUp(const Point3& p) { return Point3(p.x, -p.z, p.y); }
 Point3 ToYUp(const Point3& p) { return Point3(p.x, p.z, -p.y); }
@@ -168,38 +228,47 @@ bool ReadObjText(const std::string& text, const std::string& name, Mesh& mesh, s
     read.verts[i] = options.yUp ? FromYUp(coords.positions[i]) : coords.positions[i];
   read.setNumTVerts(static_cast<int>(numTVerts));
   for (std::size_t i = 0; i < numTVerts; ++i) read.tVerts[i] = coords.texture[i];
+  // The library's smoothing groups, one a face, in file order across its shapes.
+  std::vector<DWORD> groups;
+  for (const auto& shape : shapes)
+    groups.insert(groups.end(), shape.mesh.smoothing_group_ids.begin(), shape.mesh.smoothing_group_ids.end());
+  if (groups.size() != coords.faceSizes.size()) {
+    error = name + ": its face lines could not all be read";
+    return false;
+  }
   std::vector<Face> faces;
   std::vector<TVFace> tvFaces;
   std::vector<DWORD> corners, tcorners;
   bool allMapped = true;
-  for (const auto& shape : shapes) {
-    const auto& m = shape.mesh;
-    std::size_t index = 0;
-    for (std::size_t f = 0; f < m.num_face_vertices.size(); ++f) {
-      int n = m.num_face_vertices[f];
-      corners.clear();
-      tcorners.clear();
-      bool mapped = true;
-      for (int k = 0; k < n; ++k) {
-        const tinyobj::index_t& idx = m.indices[index++];
-        if (!InRange(idx.vertex_index, numVerts)) {
-          error = name + ": face " + std::to_string(faces.size() + 1) + " names vertex " +
-                  std::to_string(idx.vertex_index + 1) + " of " + std::to_string(numVerts);
-          return false;
-        }
-        if (idx.texcoord_index != -1 && !InRange(idx.texcoord_index, numTVerts)) {
-          error = name + ": face " + std::to_string(faces.size() + 1) + " names texture vertex " +
-                  std::to_string(idx.texcoord_index + 1) + " of " + std::to_string(numTVerts);
-          return false;
-        }
-        corners.push_back(static_cast<DWORD>(idx.vertex_index));
-        if (idx.texcoord_index == -1) mapped = false;
-        tcorners.push_back(static_cast<DWORD>(idx.texcoord_index == -1 ? 0 : idx.texcoord_index));
+  std::size_t index = 0;
+  for (std::size_t f = 0; f < coords.faceSizes.size(); ++f) {
+    const std::size_t n = coords.faceSizes[f];
+    corners.clear();
+    tcorners.clear();
+    bool mapped = true;
+    for (std::size_t k = 0; k < n; ++k) {
+      const Corner& corner = coords.corners[index++];
+      if (!InRange(corner.vertex, numVerts)) {
+        error = name + ": face " + std::to_string(f + 1) + " names vertex " + std::to_string(corner.vertex + 1) +
+                " of " + std::to_string(numVerts);
+        return false;
       }
-      allMapped = allMapped && mapped;
-      DWORD group = f < m.smoothing_group_ids.size() ? m.smoothing_group_ids[f] : 0;
-      AppendPolygon(faces, &tvFaces, corners.data(), tcorners.data(), n, group);
+      if (corner.texture != -1 && !InRange(corner.texture, numTVerts)) {
+        error = name + ": face " + std::to_string(f + 1) + " names texture vertex " +
+                std::to_string(corner.texture + 1) + " of " + std::to_string(numTVerts);
+        return false;
+      }
+      if (corner.normal != -1 && !InRange(corner.normal, coords.normals)) {
+        error = name + ": face " + std::to_string(f + 1) + " names normal " + std::to_string(corner.normal + 1) +
+                " of " + std::to_string(coords.normals);
+        return false;
+      }
+      corners.push_back(static_cast<DWORD>(corner.vertex));
+      if (corner.texture == -1) mapped = false;
+      tcorners.push_back(static_cast<DWORD>(corner.texture == -1 ? 0 : corner.texture));
     }
+    allMapped = allMapped && mapped;
+    AppendPolygon(faces, &tvFaces, corners.data(), tcorners.data(), static_cast<int>(n), groups[f]);
   }
   read.faces.Edit() = std::move(faces);
   // Texture faces come along only when every face has its corners mapped.

@@ -63,10 +63,15 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
 
  private:
   void OnHeader(beast::error_code ec) {
-    // A declared length over the limit is refused as soon as the header says it.
-    if (ec == http::error::body_limit) return RefuseTooLarge();
-    if (ec) return Close();
+    if (ec) return OnReadError(ec);
     const auto& header = parser->get();
+    // One Host, and in HTTP/1.1 always one: which server a request is for must not be left to guessing.
+    std::size_t hosts = header.count(http::field::host);
+    if (hosts > 1 || (hosts == 0 && header.version() >= 11))
+      return Refuse(http::status::bad_request, "a request needs exactly one Host header");
+    // Codings that do not end in chunked leave the body's end unknown.
+    if (header.count(http::field::transfer_encoding) && !parser->chunked())
+      return Refuse(http::status::bad_request, "a request's transfer coding must end in chunked");
     std::string host(header[http::field::host]);
     auto origin = header.find(http::field::origin);
     bool hasOrigin = origin != header.end();
@@ -111,9 +116,24 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
            "an upload may hold at most " + std::to_string(BrowserServer::Parts::kUploadLimit >> 20) + " MiB");
   }
 
-  void OnBody(beast::error_code ec) {
+  // A failed read of a request's header or body.
+  void OnReadError(beast::error_code ec) {
+    // A declared length over the limit is refused as soon as the header says it.
     if (ec == http::error::body_limit) return RefuseTooLarge();
-    if (ec) return Close();
+    if (ec == http::error::header_limit)
+      return Refuse(http::status::request_header_fields_too_large, "the request's header is too large");
+    // A request the parser cannot frame (two lengths, a length and chunks, a
+    // coding other than chunked last, a blank before a field's colon, a broken
+    // chunk) is answered 400 and the connection closed, as HTTP/1.1 has it; a
+    // client gone or too slow is let go.
+    if (ec.category() == make_error_code(http::error::bad_target).category() && ec != http::error::end_of_stream &&
+        ec != http::error::partial_message)
+      return Refuse(http::status::bad_request, "the request is not framed as HTTP/1.1 requires");
+    Close();
+  }
+
+  void OnBody(beast::error_code ec) {
+    if (ec) return OnReadError(ec);
     std::string name, file, error;
     if (!QueryValue(query, "name", name) || name.empty())
       return Refuse(http::status::bad_request, "an upload needs ?name=FILE");

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 
+#include "app/io/JsonParse.h"
 #include "app/io/JsonText.h"
 #include "app/io/WholeFile.h"
 #include "app/jobs/Job.h"
@@ -128,10 +129,11 @@ PageHost::Reply PageHost::Handle(int page, std::string_view text) {
     r.message = Failure(nullptr, "the message is larger than the limit of " + std::to_string(kMessageLimit) + " bytes");
     return r;
   }
-  nlohmann::json m = nlohmann::json::parse(text, nullptr, false);
-  if (m.is_discarded() || !m.is_object()) {
+  nlohmann::json m;
+  std::string why;
+  if (!ParseJsonText(std::string(text), m, why) || !m.is_object()) {
     r.malformed = true;
-    r.message = Failure(nullptr, "a message must be a JSON object");
+    r.message = Failure(nullptr, why.empty() ? "a message must be a JSON object" : "the message is not JSON: " + why);
     return r;
   }
   nlohmann::json id = m.contains("id") ? m["id"] : nlohmann::json(nullptr);

@@ -217,6 +217,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadChannelCase{"mistyped_value_after_targets",
                        JobStepOf("set-channel", {{"node", "A"}, {"channel", 1}, {"targets", {"Big"}}, {"percent", "full"}}),
                        {"\"percent\" must be a number"}},
+        // A material id past 32 bits would wrap to 1 if narrowed unchecked.
+        BadChannelCase{"mtl_id_past_32_bits",
+                       JobStepOf("set-channel", {{"node", "A"}, {"channel", 1}, {"targets", {"Big"}}, {"mtl-ids", {4294967297LL}}}),
+                       {"\"mtl-ids\" holds 4294967297, out of range"}},
         BadChannelCase{"key_without_values", JobStepOf("key-channel", {{"node", "A"}, {"channel", 1}, {"frame", 3}}),
                        {"needs \"percent\", \"progression\" or \"smoothing\""}},
         BadChannelCase{"count_too_high", JobStepOf("set-channels-in-use", {{"node", "A"}, {"count", 101}}),

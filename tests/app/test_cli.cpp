@@ -141,6 +141,10 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedFileCase{"job_nested_too_deep", "job.json",
                         "{\"steps\": [{\"do\": \"select-vertices\", \"node\": \"M\", \"vertices\": " +
                             std::string(200000, '[') + std::string(200000, ']') + "}]}",
+                        {"run", "job.json"}, {"job.json: line 1, column ", "nest deeper than 256 levels"}},
+        DamagedFileCase{"step_nested_too_deep", "job.json",
+                        "{\"steps\": [{\"do\": \"select-vertices\", \"node\": \"M\", \"vertices\": " +
+                            std::string(40, '[') + std::string(40, ']') + "}]}",
                         {"run", "job.json"}, {"job.json: step 1", "32 deep"}},
         DamagedFileCase{"scene_not_a_scene", "a.bcs", "hello, world\n", {"info", "a.bcs"}, {"a.bcs"}},
         DamagedFileCase{"scene_empty", "a.bcs", "", {"render", "a.bcs", "--frames", "0-3", "--out", "out"}, {"a.bcs"}},

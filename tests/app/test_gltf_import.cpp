@@ -211,11 +211,65 @@ INSTANTIATE_TEST_SUITE_P(
         BadFileCase{"buffer_outside_the_folder", [](HandMade& f) { f.doc["buffers"][0]["uri"] = "../outside.bin"; }, "outside the glTF file's folder"},
         BadFileCase{"buffer_at_an_absolute_path", [](HandMade& f) { f.doc["buffers"][0]["uri"] = "/etc/hostname"; }, "outside the glTF file's folder"},
         BadFileCase{"buffer_on_the_network", [](HandMade& f) { f.doc["buffers"][0]["uri"] = "https://example.com/quad.bin"; }, "on the network"},
-        BadFileCase{"weights_short", [](HandMade& f) { f.doc["accessors"][5]["count"] = 5; }, "5 weights for 3 times of 2 targets"},
+        BadFileCase{"weights_short", [](HandMade& f) { f.doc["accessors"][5]["count"] = 5; }, "channel 0 (weights) has 5 outputs for 3 times"},
         BadFileCase{"times_backwards", [](HandMade& f) { std::swap(f.bin[156], f.bin[160]); std::swap(f.bin[157], f.bin[161]); std::swap(f.bin[158], f.bin[162]); std::swap(f.bin[159], f.bin[163]); }, "do not increase"},
         BadFileCase{"not_json", [](HandMade& f) { f.doc = "{ \"asset\": "; }, "quad.gltf: "},
-        BadFileCase{"no_mesh", [](HandMade& f) { f.doc.erase("meshes"); f.doc["nodes"][0].erase("mesh"); }, "holds no mesh"}),
+        BadFileCase{"no_mesh", [](HandMade& f) { f.doc.erase("meshes"); f.doc["nodes"][0].erase("mesh"); }, "holds no mesh"},
+        BadFileCase{"unknown_extension_required",
+                    [](HandMade& f) {
+                      f.doc["extensionsUsed"] = {"KHR_texture_transform", "EXT_made_up"};
+                      f.doc["extensionsRequired"] = {"EXT_made_up"};
+                    },
+                    "requires the extension EXT_made_up"},
+        BadFileCase{"default_weights_of_another_count", [](HandMade& f) { f.doc["meshes"][0]["weights"] = {0.5}; },
+                    "1 default weights for 2 morph targets"},
+        BadFileCase{"translation_outputs_short",
+                    [](HandMade& f) {
+                      f.doc["animations"][0]["channels"].push_back({{"sampler", 1}, {"target", {{"node", 0}, {"path", "translation"}}}});
+                      f.doc["animations"][0]["samplers"].push_back({{"input", 4}, {"output", 0}});
+                    },
+                    "channel 1 (translation) has 4 outputs for 3 times"},
+        BadFileCase{"cubic_weights_without_tangents",
+                    [](HandMade& f) { f.doc["animations"][0]["samplers"][0]["interpolation"] = "CUBICSPLINE"; },
+                    "channel 0 (weights) has 6 outputs for 3 times"},
+        BadFileCase{"channel_without_a_sampler", [](HandMade& f) { f.doc["animations"][0]["channels"][0]["sampler"] = 3; },
+                    "animation 0 channel 0 names no sampler"},
+        BadFileCase{"weights_of_a_node_without_a_mesh",
+                    [](HandMade& f) {
+                      f.doc["nodes"].push_back({{"name", "Empty"}});
+                      f.doc["animations"][0]["channels"][0]["target"]["node"] = 1;
+                    },
+                    "animates the weights of a node without a mesh"},
+        BadFileCase{"times_before_zero",
+                    [](HandMade& f) {
+                      float before = -1;
+                      std::memcpy(&f.bin[156], &before, 4);
+                    },
+                    "starts before time 0"}),
     [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(GltfImport, SharedAccessorsCannotMultiplyTheFile) {
+  // 96 Ki vertices (1.1 MiB) named by 2000 morph targets would be 2.2 GiB read.
+  HandMade file;
+  const std::size_t n = 3 << 15;
+  file.bin.resize(192 + 12 * n, '\0');
+  file.doc["buffers"][0]["byteLength"] = file.bin.size();
+  file.doc["bufferViews"].push_back({{"buffer", 0}, {"byteOffset", 192}, {"byteLength", 12 * n}});
+  file.doc["accessors"].push_back({{"bufferView", 6}, {"componentType", 5126}, {"count", n}, {"type", "VEC3"}});
+  json& prim = file.doc["meshes"][0]["primitives"][0];
+  prim = {{"attributes", {{"POSITION", 6}}}, {"targets", json(std::vector<json>(2000, {{"POSITION", 6}}))}};
+  file.doc.erase("animations");
+  file.Write(dir / "files");
+  std::vector<GltfMesh> meshes;
+  std::string error;
+  EXPECT_FALSE(ReadGltfFile((dir / "files" / "quad.gltf").string(), meshes, error));
+  EXPECT_NE(error.find("more than 64 times the file's size"), std::string::npos) << error;
+  // Ten of them are the file's own content, and read.
+  prim["targets"] = json(std::vector<json>(10, {{"POSITION", 6}}));
+  file.Write(dir / "files");
+  ASSERT_TRUE(ReadGltfFile((dir / "files" / "quad.gltf").string(), meshes, error)) << error;
+  EXPECT_EQ(meshes[0].targets.size(), 10u);
+}
 
 TEST_F(GltfImport, CutGlbFilesAreRefused) {
   // Every prefix of a binary file, each its own allocation.

@@ -181,7 +181,7 @@ const std::string kTri = "v 0 0 0\nv 1 0 0\nv 0 1 0\n";
 INSTANTIATE_TEST_SUITE_P(
     Files, ObjDamaged,
     ::testing::Values(DamagedCase{"face_past_last_vertex", kTri + "f 1 2 4\n", "names vertex 4 of 3"},
-                      DamagedCase{"negative_face_before_first", kTri + "f -1 -2 -4\n", "of 3"},
+                      DamagedCase{"negative_face_before_first", kTri + "f -1 -2 -4\n", "'-4' counts back past the first vertex (3 read)"},
                       DamagedCase{"texture_index_past_last", kTri + "vt 0 0\nf 1/1 2/2 3/1\n", "texture vertex 2 of 1"},
                       DamagedCase{"zero_index", kTri + "f 1 2 0\n", "line 4"},
                       DamagedCase{"cut_in_a_vertex_line", "v 0 0 0\nv 1 0 0\nv 0 1", "line 3"},
@@ -192,7 +192,17 @@ INSTANTIATE_TEST_SUITE_P(
                       DamagedCase{"cut_inside_a_texture_line", kTri + "vt 0.2", "without its line end"},
                       DamagedCase{"no_vertices", "# nothing\n", "holds no vertices"},
                       DamagedCase{"not_text", std::string("\x89PNG\r\n\x1a\n\0\0\0", 12), "holds no vertices"},
-                      DamagedCase{"infinite_coordinate", "v 0 0 inf\n", "not a number"}),
+                      DamagedCase{"infinite_coordinate", "v 0 0 inf\n", "not a number"},
+                      // Indices are read whole: the library's atoi wraps 2^32 + 3 to 3.
+                      DamagedCase{"index_past_32_bits", kTri + "f 1 2 4294967299\n", "names vertex 4294967299 of 3"},
+                      DamagedCase{"index_past_64_bits", kTri + "f 1 2 99999999999999999999\n", "line 4: '99999999999999999999' names no vertex"},
+                      DamagedCase{"negative_index_past_32_bits", kTri + "f 1 2 -4294967295\n", "line 4"},
+                      DamagedCase{"texture_index_past_32_bits", kTri + "vt 0 0\nf 1/1 2/1 3/4294967297\n", "names texture vertex 4294967297 of 1"},
+                      DamagedCase{"normal_index_past_32_bits", kTri + "vn 0 0 1\nf 1//1 2//1 3//4294967297\n", "names normal 4294967297 of 1"},
+                      DamagedCase{"normal_index_before_first", kTri + "vn 0 0 1\nf 1//1 2//1 3//-2\n", "line 5"},
+                      DamagedCase{"fractional_index", kTri + "f 1 2 3.5\n", "'3.5' is not an index"},
+                      DamagedCase{"four_index_corner", kTri + "f 1/1/1/1 2 3\n", "line 4"},
+                      DamagedCase{"empty_vertex_index", kTri + "f /1 2 3\n", "line 4"}),
     [](const auto& p) { return std::string(p.param.name); });
 
 class ObjFiles : public ::testing::Test {

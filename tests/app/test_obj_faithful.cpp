@@ -53,6 +53,25 @@ TEST(ObjPolygons, ReadAndWrittenBackAsTheSamePolygonsInOrder) {
   EXPECT_TRUE(again == m);
 }
 
+TEST(ObjPolygons, PolygonsOfAnySizeComeBackWithEveryCorner) {
+  // The library counts a face's corners in a byte: 1000 would be read as 232.
+  for (int corners : {255, 256, 1000}) {
+    std::string text, face = "f";
+    for (int i = 0; i < corners; ++i) {
+      double a = 2 * M_PI * i / corners;
+      text += "v " + std::to_string(std::cos(a)) + " " + std::to_string(std::sin(a)) + " 0\n";
+      face += " " + std::to_string(i + 1);
+    }
+    text += face + "\n";
+    Mesh m;
+    std::string error, back;
+    ASSERT_TRUE(ReadObjText(text, "round.obj", m, error)) << error;
+    EXPECT_EQ(m.getNumFaces(), corners - 2);
+    ASSERT_TRUE(ObjText(m, back, error, {"", false, false})) << error;
+    EXPECT_EQ(LinesStartingWith(back, "f "), std::vector<std::string>{face}) << corners << " corners";
+  }
+}
+
 TEST(ObjPolygons, TrianglesWithoutEdgeMarksStayTriangles) {
   // Meshes made in code (primitives, older scenes) carry no edge marks: every
   // face is a polygon of its own, even where two faces would make a fan.

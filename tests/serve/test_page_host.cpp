@@ -128,6 +128,18 @@ TEST_F(Pages, WhatNoPageSendsIsAnsweredAsMalformed) {
     EXPECT_FALSE(r.changed) << text;
   }
   EXPECT_TRUE(host->Handle(1, std::string(PageHost::kMessageLimit + 1, ' ')).malformed);
+  // 100 000 levels of arrays, or of objects, in a message of under 1 MiB.
+  for (const std::string& open : {std::string("["), std::string("{\"a\":")}) {
+    std::string deep = "{\"id\": ";
+    for (int i = 0; i < 100000; ++i) deep += open;
+    PageHost::Reply r = host->Handle(1, deep);
+    EXPECT_TRUE(r.malformed) << open;
+    EXPECT_NE(r.message["error"].get<std::string>().find("the message is not JSON: line 1, column "), std::string::npos)
+        << r.message;
+    EXPECT_NE(r.message["error"].get<std::string>().find("nest deeper than 256 levels"),
+              std::string::npos)
+        << r.message;
+  }
   json r = Step("not an object");
   EXPECT_FALSE(r["ok"]);
 }

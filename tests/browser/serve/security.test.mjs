@@ -5,6 +5,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import http from 'node:http';
+import net from 'node:net';
 import { existsSync } from 'node:fs';
 import { join } from 'node:path';
 import { workFolder, ballScene, startServer, launch, openPage, act, state, control } from './harness.mjs';
@@ -63,6 +64,45 @@ test('requests without the token, or from another host or site, are refused', as
     const big = await request(port, `/${t}/upload?name=big.obj`, { method: 'POST', headers: { 'Content-Length': String(512 * 1024 * 1024) } });
     assert.equal(big.status, 413);
     assert.equal((await request(port, `/${t}/`)).status, 200, 'the server serves on');
+  } finally {
+    assert.equal((await server.stop()).code, 0, server.stderr());
+    work.remove();
+  }
+});
+
+// The status line of the answer to raw bytes, and whether the server then closed.
+function raw(port, text) {
+  return new Promise((resolve, reject) => {
+    const socket = net.connect(port, '127.0.0.1', () => socket.write(text));
+    let answer = '';
+    socket.on('data', (d) => { answer += d; });
+    socket.on('error', reject);
+    socket.on('close', () => resolve(answer.split('\r\n')[0]));
+    socket.setTimeout(10000, () => socket.destroy());
+  });
+}
+
+test('requests framed as HTTP/1.1 forbids are answered 400 and the connection closed', async () => {
+  const work = workFolder('framing');
+  const server = await startServer(work.dir, ballScene(work.dir));
+  const t = server.token, port = server.port, host = `Host: 127.0.0.1:${port}\r\n`;
+  try {
+    const cases = [
+      ['two Host headers', `GET /${t}/ HTTP/1.1\r\n${host}${host}Connection: close\r\n\r\n`],
+      ['two Host headers of different names', `GET /${t}/ HTTP/1.1\r\n${host}Host: evil.example\r\n\r\n`],
+      ['no Host in HTTP/1.1', `GET /${t}/ HTTP/1.1\r\nConnection: close\r\n\r\n`],
+      ['a length and chunks', `POST /${t}/upload?name=a.obj HTTP/1.1\r\n${host}Content-Length: 4\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n`],
+      ['two lengths that differ', `POST /${t}/upload?name=b.obj HTTP/1.1\r\n${host}Content-Length: 4\r\nContent-Length: 5\r\n\r\nv 0 0`],
+      ['a length that is not a number', `POST /${t}/upload?name=c.obj HTTP/1.1\r\n${host}Content-Length: 4x\r\n\r\nv 0 `],
+      ['a coding other than chunked last', `POST /${t}/upload?name=d.obj HTTP/1.1\r\n${host}Transfer-Encoding: chunked, gzip\r\n\r\n`],
+      ['a blank before a colon', `GET /${t}/ HTTP/1.1\r\n${host}Accept : */*\r\n\r\n`],
+      ['a broken chunk', `POST /${t}/upload?name=e.obj HTTP/1.1\r\n${host}Transfer-Encoding: chunked\r\n\r\nzz\r\nv 0 0 0\r\n0\r\n\r\n`],
+    ];
+    const answers = [];
+    for (const [what, text] of cases) answers.push([what, await raw(port, text)]);
+    assert.deepEqual(answers, cases.map(([what]) => [what, 'HTTP/1.1 400 Bad Request']));
+    for (const name of ['a.obj', 'b.obj', 'c.obj', 'd.obj', 'e.obj']) assert.ok(!existsSync(join(work.dir, name)), name);
+    assert.equal(await raw(port, `GET /${t}/ HTTP/1.1\r\n${host}Connection: close\r\n\r\n`), 'HTTP/1.1 200 OK');
   } finally {
     assert.equal((await server.stop()).code, 0, server.stderr());
     work.remove();

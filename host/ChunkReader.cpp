@@ -10,15 +10,15 @@ IOResult ChunkReader::OpenChunk() {
   Level& level = Current();
   if (!level.hasChunks || level.pos >= level.end) return IO_END;
   if (baseDepth + static_cast<int>(open.size()) >= kMaxChunkDepth) return IO_ERROR;
-  if (level.end - level.pos < kChunkHeaderSize) return IO_ERROR;
   const auto* p = reinterpret_cast<const unsigned char*>(data.data()) + level.pos;
-  USHORT id = static_cast<USHORT>(p[0] | p[1] << 8);
-  DWORD word = static_cast<DWORD>(p[2]) | static_cast<DWORD>(p[3]) << 8 | static_cast<DWORD>(p[4]) << 16 |
-               static_cast<DWORD>(p[5]) << 24;
-  std::size_t begin = level.pos + kChunkHeaderSize;
-  std::size_t length = word & kChunkLengthMask;
+  USHORT id = 0;
+  std::uint64_t length = 0;
+  bool hasChunks = false, isString = false;
+  std::size_t header = ReadChunkHeader(p, level.end - level.pos, longLengths, id, length, hasChunks, isString);
+  if (header == 0) return IO_ERROR;
+  std::size_t begin = level.pos + header;
   if (length > level.end - begin) return IO_ERROR;
-  open.push_back({id, begin, begin, begin + length, (word & kChunkHasChunks) != 0, (word & kChunkIsString) != 0});
+  open.push_back({id, begin, begin, begin + static_cast<std::size_t>(length), hasChunks, isString});
   return IO_OK;
 }
 

@@ -7,20 +7,36 @@
 #include "host/Hold.h"
 #include "host/SceneIO.h"
 
+namespace {
+
+// The scene's bytes straight into the file's temporary, as they are made.
+class PartFileSink : public SceneSink {
+ public:
+  explicit PartFileSink(PartFile& file) : file(file) {}
+  bool Append(const char* data, std::size_t n) override { return file.Append({data, n}); }
+  bool Overwrite(std::uint64_t at, const char* data, std::size_t n) override { return file.Overwrite(at, {data, n}); }
+
+ private:
+  PartFile& file;
+};
+
+}  // namespace
+
 bool HostApp::SaveScene(const std::string& path, std::string& error) {
-  std::string bytes;
-  if (!SaveSceneBytes(bytes, {scene.get()}, error)) {
-    error = "cannot save " + path + ": " + error;
+  PartFile file(path);
+  PartFileSink sink(file);
+  if (!::SaveScene(sink, {scene.get()}, error)) {
+    error = file.Failed() ? file.Error() : "cannot save " + path + ": " + error;
     return false;
   }
-  return WriteFileWhole(path, bytes, error);
+  return file.Commit(error);
 }
 
 bool HostApp::OpenScene(const std::string& path, std::string& error) {
-  std::string bytes;
-  if (!ReadFileWhole(path, bytes, error)) return false;
+  SceneFileSource source;
+  if (!source.Open(path, error)) return false;
   std::vector<RefTargetHandle> roots;
-  if (!LoadSceneBytes(bytes, roots, error)) {
+  if (!::LoadScene(source, roots, error)) {
     error = "cannot open " + path + ": " + error;
     return false;
   }

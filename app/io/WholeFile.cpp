@@ -50,34 +50,79 @@ bool WriteAll(int fd, std::string_view content) {
 
 }  // namespace
 
+PartFile::PartFile(std::string path) : path(std::move(path)) {}
+
+PartFile::~PartFile() {
+  if (fd >= 0) {
+    ::close(fd);
+    std::remove(temp.c_str());
+  }
+}
+
+bool PartFile::Fail(int err) {
+  if (why.empty()) why = std::strerror(err);
+  return false;
+}
+
+bool PartFile::Opened() {
+  if (fd >= 0) return true;
+  if (!why.empty()) return false;
+  fd = OpenTemporary(path, temp);
+  return fd >= 0 || Fail(errno);
+}
+
+bool PartFile::Append(std::string_view bytes) {
+  if (!Opened()) return false;
+  return WriteAll(fd, bytes) || Fail(errno);
+}
+
+bool PartFile::Overwrite(std::uint64_t at, std::string_view bytes) {
+  if (!Opened()) return false;
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(at + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return Fail(errno);
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+bool PartFile::Commit(std::string& error) {
+  bool ok = Opened();
+  if (ok) {
+    int closed = ::close(fd);
+    int closeErrno = errno;
+    fd = -1;
+    if (closed != 0) ok = Fail(closeErrno);
+  }
+  if (ok) {
+    std::error_code ec;
+    fs::rename(temp, path, ec);
+    if (ec && why.empty()) why = ec.message();
+    ok = !ec;
+  }
+  if (!ok) {
+    if (!temp.empty()) std::remove(temp.c_str());
+    error = Error();
+  }
+  return ok;
+}
+
+std::string PartFile::Error() const { return "cannot write " + path + ": " + why; }
+
 bool WriteFileWhole(const std::string& path, const std::string& content, std::string& error) {
   return WriteFileWhole(path, std::vector<std::string_view>{content}, error);
 }
 
 bool WriteFileWhole(const std::string& path, const std::vector<std::string_view>& pieces, std::string& error) {
-  std::string temp;
-  int fd = OpenTemporary(path, temp);
-  if (fd < 0) {
-    error = "cannot write " + path + ": " + std::strerror(errno);
-    return false;
-  }
-  bool written = true;
-  for (std::string_view piece : pieces) written = written && WriteAll(fd, piece);
-  int writeErrno = errno;
-  bool closed = ::close(fd) == 0;
-  if (!written || !closed) {
-    std::remove(temp.c_str());
-    error = "cannot write " + path + ": " + std::strerror(written ? errno : writeErrno);
-    return false;
-  }
-  std::error_code ec;
-  fs::rename(temp, path, ec);
-  if (ec) {
-    std::remove(temp.c_str());
-    error = "cannot write " + path + ": " + ec.message();
-    return false;
-  }
-  return true;
+  PartFile file(path);
+  for (std::string_view piece : pieces)
+    if (!file.Append(piece)) {
+      error = file.Error();
+      return false;
+    }
+  return file.Commit(error);
 }
 
 bool ReadFileWhole(const std::string& path, std::string& content, std::string& error, std::size_t limit) {

@@ -4,12 +4,43 @@
 // refused rather than read without end.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 // The most a whole-file read takes from one file: 512 MiB.
 constexpr std::size_t kMaxFileBytes = std::size_t{512} << 20;
+
+// A file written in pieces: the bytes go to a temporary file of a unique name in
+// path's folder (made at the first byte), which is renamed over path only by
+// Commit; a PartFile that is not committed removes its temporary file. Writers
+// running at once, in this process or others, each use their own temporary file,
+// so the file at path is always one writer's content whole.
+class PartFile {
+ public:
+  explicit PartFile(std::string path);
+  PartFile(const PartFile&) = delete;
+  PartFile& operator=(const PartFile&) = delete;
+  ~PartFile();
+  // Each answers false once a write failed; Error() then says why.
+  bool Append(std::string_view bytes);
+  // Writes over bytes already appended, at offset at.
+  bool Overwrite(std::uint64_t at, std::string_view bytes);
+  // Closes the file and renames it over path; on failure nothing is left.
+  bool Commit(std::string& error);
+  bool Failed() const { return !why.empty(); }
+  // "cannot write PATH: why".
+  std::string Error() const;
+
+ private:
+  bool Opened();
+  bool Fail(int err);
+  std::string path;
+  std::string temp;
+  int fd = -1;
+  std::string why;
+};
 
 // Writes content to path; on failure no file is left at path (nor a temporary
 // one) and error says why, naming the file. Writers running at once, in this

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -411,10 +412,10 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"LaterVersion",
                [](const std::string& b) {
                  std::string d = b;
-                 PutU32At(d, 8, 2);
+                 PutU32At(d, 8, 3);
                  return d;
                },
-               "version 2 is not supported"},
+               "version 3 is not supported"},
         Damage{"InnerLengthPastItsParent",
                [](const std::string& b) {
                  std::string d = b;
@@ -494,7 +495,9 @@ INSTANTIATE_TEST_SUITE_P(
                  for (int i = 0; i < 10000; ++i) inner = Chunk(0x1, inner, true);
                  std::string header = std::string("BCSCENE\0", 8) + std::string(12, '\0');
                  PutU32At(header, 8, 1);
-                 return Resealed(header + Chunk(0x0100, inner, true) + Chunk(0x0200, "", false));
+                 std::string object = Chunk(0x0111, std::string(12, '\0'), false) + Chunk(0x0112, "", false) +
+                                      Chunk(0x0113, inner, true);
+                 return Resealed(header + Chunk(0x0100, Chunk(0x0110, object, true), true) + Chunk(0x0200, "", false));
                },
                "nests chunks more than 64 deep"},
         Damage{"NoRoots",
@@ -508,6 +511,117 @@ TEST_F(SceneFiles, UnknownClassIsNamedAndNothingIsMade) {
   UnregisterClassDesc(&probeDesc);
   std::string error = Refused(bytes);
   EXPECT_NE(error.find("unknown class (0x7701, 0x51a7e001:0x2)"), std::string::npos) << error;
+}
+
+// The sample rewritten in the long layout: every chunk header in its long form,
+// behind a version 2 header.
+std::string LongChunks(const std::string& b, std::size_t begin, std::size_t end) {
+  std::string out;
+  for (const ChunkAt& c : [&] {
+         std::vector<ChunkAt> level;
+         for (std::size_t at = begin; at + 6 <= end;) {
+           DWORD word = U32At(b, at + 2);
+           level.push_back({static_cast<USHORT>(static_cast<unsigned char>(b[at]) | static_cast<unsigned char>(b[at + 1]) << 8),
+                            at, at + 6, at + 6 + (word & 0x3FFFFFFF)});
+           at = level.back().end;
+         }
+         return level;
+       }()) {
+    DWORD word = U32At(b, c.at + 2);
+    std::string payload = (word & 0x80000000u) ? LongChunks(b, c.begin, c.end) : b.substr(c.begin, c.end - c.begin);
+    std::string header = b.substr(c.at, 2) + std::string(12, '\0');
+    PutU32At(header, 2, (word & 0xC0000000u) | 0x3FFFFFFFu);
+    PutU32At(header, 6, static_cast<DWORD>(payload.size()));
+    out += header + payload;
+  }
+  return out;
+}
+
+std::string InLongLayout(const std::string& b) {
+  std::string payload = LongChunks(b, 20, b.size());
+  std::string header = std::string("BCSCENE\0", 8) + std::string(16, '\0');
+  PutU32At(header, 8, 2);
+  PutU32At(header, 12, static_cast<DWORD>(payload.size()));
+  DWORD crc = 0xFFFFFFFFu;
+  for (char ch : payload) {
+    crc ^= static_cast<unsigned char>(ch);
+    for (int k = 0; k < 8; ++k) crc = (crc & 1) ? 0xEDB88320u ^ (crc >> 1) : crc >> 1;
+  }
+  PutU32At(header, 20, crc ^ 0xFFFFFFFFu);
+  return header + payload;
+}
+
+TEST_F(SceneFiles, TheLongLayoutLoadsAsTheSameScene) {
+  std::string bytes = SampleBytes();
+  std::string longer = InLongLayout(bytes);
+  std::vector<RefTargetHandle> roots;
+  std::string error;
+  ASSERT_TRUE(LoadSceneBytes(longer, roots, error)) << error;
+  for (RefTargetHandle r : roots) owned.push_back(r);
+  std::string again;
+  ASSERT_TRUE(SaveSceneBytes(again, roots, error)) << error;
+  EXPECT_EQ(again, bytes) << "a scene that fits the first layout is saved in it";
+  // Cut anywhere, the long layout is refused as truncated too.
+  for (std::size_t n : {std::size_t{22}, std::size_t{30}, longer.size() / 2, longer.size() - 1})
+    EXPECT_NE(Refused(longer.substr(0, n)).find("truncated"), std::string::npos) << n;
+}
+
+// Saves one chunk of `bytes` bytes, written 64 MiB at a time from one buffer.
+class Bulk : public ReferenceTarget {
+ public:
+  static Class_ID Id() { return Class_ID(0x51a7e005, 0x1); }
+  std::uint64_t bytes = 0;
+  SClass_ID SuperClassID() override { return Probe::kSuper; }
+  Class_ID ClassID() override { return Id(); }
+  RefResult NotifyRefChanged(Interval, RefTargetHandle, PartID&, RefMessage) override { return REF_SUCCEED; }
+  IOResult Save(ISave* s) override {
+    static const std::string block(std::size_t{64} << 20, '\x5a');
+    s->BeginChunk(0x1);
+    for (std::uint64_t left = bytes; left > 0;) {
+      ULONG n = static_cast<ULONG>(left < block.size() ? left : block.size());
+      ULONG written = 0;
+      if (s->Write(block.data(), n, &written) != IO_OK) return IO_ERROR;
+      left -= n;
+    }
+    s->EndChunk();
+    return IO_OK;
+  }
+};
+
+// Keeps the first bytes of what is written and counts the rest.
+class HeadSink : public SceneSink {
+ public:
+  bool Append(const char* data, std::size_t n) override {
+    if (head.size() < 128) head.append(data, std::min(n, 128 - head.size()));
+    total += n;
+    return true;
+  }
+  bool Overwrite(std::uint64_t at, const char* data, std::size_t n) override {
+    if (at + n > head.size()) return false;
+    std::memcpy(head.data() + at, data, n);
+    return true;
+  }
+  std::string head;
+  std::uint64_t total = 0;
+};
+
+TEST_F(SceneFiles, AChunkOfAGigabyteIsSavedInTheLongLayout) {
+  SimpleDesc<Bulk> bulkDesc;
+  RegisterClassDesc(&bulkDesc);
+  Bulk* bulk = Own(new Bulk);
+  bulk->bytes = 0x3FFFFFFF;  // the first length the short layout cannot hold
+  HeadSink sink;
+  std::string error;
+  ASSERT_TRUE(SaveScene(sink, {bulk}, error)) << error;
+  UnregisterClassDesc(&bulkDesc);
+  ASSERT_GE(sink.head.size(), 40u);
+  EXPECT_EQ(U32At(sink.head, 8), 2u);
+  std::uint64_t payload = U32At(sink.head, 12) | std::uint64_t{U32At(sink.head, 16)} << 32;
+  EXPECT_EQ(payload, sink.total - 24);
+  // The objects chunk: its long length says exactly what follows it.
+  EXPECT_EQ(U32At(sink.head, 26) & 0x3FFFFFFFu, 0x3FFFFFFFu);
+  std::uint64_t objects = U32At(sink.head, 30) | std::uint64_t{U32At(sink.head, 34)} << 32;
+  EXPECT_EQ(24 + 14 + objects + 6 + 4, sink.total) << "the roots chunk holds one index";
 }
 
 TEST_F(SceneFiles, AReferenceCountThatDiffersFromTheClassIsRefused) {
@@ -630,6 +744,23 @@ TEST_F(SceneFolder, FileErrorsNameThePath) {
   // A device that never ends is refused by its first bytes, not read for ever.
   EXPECT_FALSE(LoadSceneFile("/dev/zero", roots, error));
   EXPECT_NE(error.find("not a scene file"), std::string::npos) << error;
+}
+
+TEST_F(SceneFolder, ARegularFileIsReadAsItGoesWhateverItsSize) {
+  // 600 MB, all but the header a hole: a valid start, then an empty chunk of id 0.
+  std::string path = (dir / "large.bcs").string();
+  std::string header = std::string("BCSCENE\0", 8) + std::string(12, '\0');
+  PutU32At(header, 8, 1);
+  PutU32At(header, 12, 600000000u);
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << header;
+  }
+  fs::resize_file(path, 20 + 600000000u);
+  std::vector<RefTargetHandle> roots;
+  std::string error;
+  EXPECT_FALSE(LoadSceneFile(path, roots, error));
+  EXPECT_NE(error.find("unexpected top-level chunk at byte 20"), std::string::npos) << error;
 }
 
 // Made by the scene loader: every object comes from its class with the loading

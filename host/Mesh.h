@@ -19,6 +19,7 @@ constexpr int TEXMAP_CHAN_NUM = 2;
 constexpr int NUM_OBJ_CHANS = 8;
 
 using UVVert = Point3;
+using MtlID = WORD;
 
 class Face {
  public:
@@ -28,6 +29,10 @@ class Face {
   void setVerts(int a, int b, int c) {
     v[0] = static_cast<DWORD>(a); v[1] = static_cast<DWORD>(b); v[2] = static_cast<DWORD>(c);
   }
+  // The face's material id lives in the high 16 bits of flags, beside the edge
+  // visibility bits, so whatever keeps flags keeps it.
+  MtlID getMatID() const { return static_cast<MtlID>(flags >> 16); }
+  void setMatID(MtlID id) { flags = (flags & 0xFFFFu) | (static_cast<DWORD>(id) << 16); }
   bool operator==(const Face& o) const {
     return v[0] == o.v[0] && v[1] == o.v[1] && v[2] == o.v[2] && smGroup == o.smGroup && flags == o.flags;
   }

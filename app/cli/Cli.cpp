@@ -36,6 +36,7 @@ struct Options {
   bool infoJson = false;
   std::string exportOut;
   std::string mode;
+  std::string weights;
   int jobs = 1;
   int threads = 0;  // not given
 };
@@ -91,6 +92,8 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
   exporter->add_option("--frames", o.frames, "The frames, A-B (default: the scene's animation range)");
   exporter->add_option("--mode", o.mode, "channels (morph targets per channel target, the default where exact) or baked (one per frame)")
       ->check(OneOf({"channels", "baked"}));
+  exporter->add_option("--weights", o.weights, "unit (channels mode's weights in 0..1, as Blender needs; the default) or free (one target per channel target, weights as they are)")
+      ->check(OneOf({"unit", "free"}));
   CLI::App* info = cli.add_subcommand("info", "Describe a scene file, an animation data file or a channel file");
   info->add_option("file", o.infoFile, "The file")->required();
   info->add_flag("--json", o.infoJson, "The same facts as JSON (see docs/info.md)");
@@ -147,7 +150,7 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     obj.yUp = o.up == "y";
     ok = RenderScene(app, o.scene, first, last, o.node, o.renderOut, obj, o.jobs, o.quiet, out, error);
   } else if (exporter->parsed()) {
-    ok = ExportScene(app, o.scene, o.frames, first, last, o.node, o.mode, o.exportOut, o.quiet, out, error);
+    ok = ExportScene(app, o.scene, o.frames, first, last, o.node, o.mode, o.weights, o.exportOut, o.quiet, out, error);
   } else if (info->parsed()) {
     std::string text;
     ok = DescribeFile(app, o.infoFile, o.infoJson, text, error);

@@ -31,10 +31,11 @@ bool RenderScene(HostApp& app, const std::string& scenePath, int first, int last
 // Opens the scene and exports the named node, or every node carrying a
 // modifier, over frames first to last (the scene's animation range when frames
 // is empty) to a glTF file at path in mode ("channels", "baked" or empty for
-// channels where exact); prints the mode of each node.
+// channels where exact), with channels mode's weights as weights says ("unit"
+// or empty, or "free"); prints the mode of each node.
 bool ExportScene(HostApp& app, const std::string& scenePath, const std::string& frames, int first, int last,
-                 const std::string& node, const std::string& mode, const std::string& path, bool quiet,
-                 std::ostream& out, std::string& error);
+                 const std::string& node, const std::string& mode, const std::string& weights, const std::string& path,
+                 bool quiet, std::ostream& out, std::string& error);
 
 // What a scene file, an animation data file or a channel file holds, in words or,
 // with asJson, as JSON.

@@ -29,6 +29,8 @@ Mesh Grid(const std::function<Point3(float, float)>& place) {
   m.setNumFaces(2 * (n - 1) * (n - 1));
   m.setNumTVFaces(m.getNumFaces());
   int f = 0;
+  // One smooth surface: every face in smoothing group 1.
+  for (Face& face : m.faces.Edit()) face.smGroup = 1;
   for (int j = 0; j + 1 < n; ++j)
     for (int i = 0; i + 1 < n; ++i) {
       int a = j * n + i, b = a + 1, c = a + n, d = c + 1;

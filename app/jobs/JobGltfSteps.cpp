@@ -136,11 +136,14 @@ void ExportGltfStep(const Step& s, JobContext& c) {
   GltfMode mode = GltfMode::kAutomatic;
   std::string word = s.String("mode", "");
   if (!ParseGltfMode(word, mode)) throw StepError("\"mode\" must be \"channels\" or \"baked\", not \"" + word + "\"");
+  GltfWeights weights = GltfWeights::kUnit;
+  word = s.String("weights", "");
+  if (!ParseGltfWeights(word, weights)) throw StepError("\"weights\" must be \"unit\" or \"free\", not \"" + word + "\"");
   std::string path = c.Path(s.String("file")), error;
   std::error_code ec;
   if (fs::path(path).has_parent_path()) fs::create_directories(fs::path(path).parent_path(), ec);
   std::vector<std::string> notes;
-  if (!ExportGltf(c.app.GetScene(), nodes, first, last, mode, path, notes, error)) throw StepError(error);
+  if (!ExportGltf(c.app.GetScene(), nodes, first, last, mode, path, notes, error, weights)) throw StepError(error);
   if (std::FILE* out = Progress::StreamFor(c.quiet))
     for (const std::string& note : notes) std::fprintf(out, "%s: %s\n", path.c_str(), note.c_str());
   c.written.push_back(path);

@@ -57,7 +57,7 @@ const std::vector<StepActionEntry>& Vocabulary() {
       {"new-scene", NewSceneStep, {}},
       {"render", RenderStep, {"node", "frames", "out", "normals", "up", "jobs"}},
       {"export-mesh", ExportMeshStep, {"node", "file", "frame", "ticks", "normals", "up"}},
-      {"export-gltf", ExportGltfStep, {"node", "file", "frames", "mode"}},
+      {"export-gltf", ExportGltfStep, {"node", "file", "frames", "mode", "weights"}},
       {"import-gltf", ImportGltfStep, {"file", "node", "mesh", "channels", "file-fps"}},
       {"dump-state", DumpStateStep, {"file", "frame", "ticks"}},
   };

@@ -3,6 +3,7 @@
 // in the host's axes (Z up); the file's are Y up: a host point (x, y, z) is
 // (x, z, -y) in the file.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,12 @@
 struct GltfMorphTarget {
   std::string name;
   std::vector<Point3> positions;  // deltas from the base, one per vertex
-  std::vector<Point3> normals;    // normal deltas, one per vertex, or none
+  std::vector<Point3> normals;    // normal deltas, one per normal of the mesh, or none
+  // Which of the node's own targets this one carries (source >= 0): its delta
+  // times 2^scale, negated when mirror, so that every weight stays in 0..1.
+  int source = -1;
+  int scale = 0;
+  bool mirror = false;
 };
 
 // One mesh and the node that holds it, of the same name. Read from a file, it is
@@ -20,10 +26,14 @@ struct GltfMorphTarget {
 struct GltfMesh {
   std::string name;      // read: the node's name, else the mesh's, else "mesh N"
   std::string meshName;  // read: the glTF mesh's name, else "mesh N"
-  // Vertices, triangles and, when every face has texture corners and each vertex
-  // keeps one texture vertex, texture coordinates (V flipped to glTF's origin).
+  // Vertices, triangles (with smoothing groups and material ids) and, when every
+  // face has texture corners, texture coordinates (V flipped to glTF's origin).
   Mesh base;
-  std::vector<Point3> normals;  // one per vertex, or none
+  // Normals: one per index of cornerNormals (3 per face), or with cornerNormals
+  // empty one per vertex; or none.
+  std::vector<Point3> normals;
+  std::vector<std::uint32_t> cornerNormals;
+  std::vector<std::string> materialNames;  // by material id; an id past the end is "Material ID+1"
   std::vector<GltfMorphTarget> targets;
   // The weights animation: times in seconds and, for each, one weight per target.
   std::vector<float> times;
@@ -40,7 +50,12 @@ struct GltfMesh {
 };
 
 // Writes meshes to path, a .glb file or a .gltf file with path's stem + ".bin"
-// beside it, each whole or not at all; error names the file on failure.
+// beside it, each whole or not at all; error names the file on failure. A vertex
+// is written once for each texture coordinate and normal its face corners give
+// it: the first copy at its own index, the others after the mesh's vertices, and
+// mesh.extras.blendcraft records which vertex each copy is, the faces' smoothing
+// groups and where each target comes from, so that reading gives the mesh back.
+// One primitive per material id in use, all sharing the vertex arrays.
 bool WriteGltfFile(const std::string& path, const std::vector<GltfMesh>& meshes, std::string& error);
 
 // Reads every mesh of a glTF file's scene, one per node holding one (then the

@@ -16,6 +16,7 @@
 #include "app/meshio/GltfAccessors.h"
 #include "app/meshio/GltfFile.h"
 #include "app/meshio/GltfNodes.h"
+#include "app/meshio/GltfOwnMesh.h"
 
 namespace fs = std::filesystem;
 
@@ -131,7 +132,7 @@ class MeshReader {
     for (std::size_t p = 0; p < mesh.primitives.size(); ++p)
       if (!Primitive(mesh.primitives[p], out.meshName + " primitive " + std::to_string(p))) return false;
     Assemble(mesh);
-    return Animation(mesh);
+    return Animation(mesh) && GiveOwnMeshBack(model, mesh, primitiveFaces, r, out);
   }
 
  private:
@@ -147,6 +148,7 @@ class MeshReader {
       auto it = set.find(name);
       return it == set.end() ? -1 : it->second;
     };
+    primitiveFaces.push_back(faces.size());
     VertexSource source;
     source.accessors = {pos->second, attribute(prim.attributes, "TEXCOORD_0"), attribute(prim.attributes, "NORMAL")};
     for (const auto& t : prim.targets) source.accessors.push_back(attribute(t, "POSITION"));
@@ -351,6 +353,7 @@ class MeshReader {
   std::vector<VertexSource> sources;
   std::vector<Point3> verts, uvs, normals;
   std::vector<Face> faces;
+  std::vector<std::size_t> primitiveFaces;  // per primitive, its first face
   std::vector<std::vector<Point3>> targets;
   bool textured = true, withNormals = true;
 };

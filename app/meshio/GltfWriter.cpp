@@ -14,6 +14,7 @@
 #include "app/io/JsonText.h"
 #include "app/io/WholeFile.h"
 #include "app/meshio/GltfFile.h"
+#include "app/meshio/GltfVertexCopies.h"
 
 namespace fs = std::filesystem;
 
@@ -100,27 +101,17 @@ bool Finite(const std::vector<Point3>& points) {
   return true;
 }
 
-// One texture vertex per vertex, where the mesh's mapping allows it.
-bool VertexTexture(const Mesh& mesh, std::vector<float>& uvs) {
-  if (mesh.faces.empty() || mesh.tvFace.size() != mesh.faces.size()) return false;
-  const std::size_t n = mesh.verts.size();
-  std::vector<long long> of(n, -1);
-  for (std::size_t f = 0; f < mesh.faces.size(); ++f)
-    for (int k = 0; k < 3; ++k) {
-      DWORD v = mesh.faces[f].v[k], t = mesh.tvFace[f].t[k];
-      if (v >= n || t >= mesh.tVerts.size()) return false;
-      if (of[v] >= 0 && of[v] != static_cast<long long>(t)) return false;
-      of[v] = t;
-    }
-  uvs.assign(2 * n, 0.0f);
-  for (std::size_t v = 0; v < n; ++v)
-    if (of[v] >= 0) {
-      const UVVert& t = mesh.tVerts[static_cast<std::size_t>(of[v])];
-      if (!std::isfinite(t.x) || !std::isfinite(t.y)) return false;
-      uvs[2 * v] = t.x;
-      uvs[2 * v + 1] = 1.0f - t.y;
-    }
-  return true;
+// A plain colour per material id, told apart at a glance.
+std::vector<double> MaterialColour(MtlID id) {
+  static const double colours[][3] = {{0.80, 0.62, 0.44}, {0.36, 0.56, 0.80}, {0.52, 0.76, 0.40}, {0.84, 0.38, 0.36},
+                                      {0.70, 0.52, 0.82}, {0.88, 0.78, 0.34}, {0.36, 0.76, 0.74}, {0.60, 0.60, 0.60}};
+  const double* c = colours[id % (sizeof colours / sizeof colours[0])];
+  return {c[0], c[1], c[2], 1.0};
+}
+
+int UintAccessor(Builder& b, const std::vector<std::uint32_t>& values, int target) {
+  int view = b.View(values.data(), values.size() * sizeof(std::uint32_t), target);
+  return b.Accessor(view, TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT, TINYGLTF_TYPE_SCALAR, values.size());
 }
 
 bool AddMesh(Builder& b, const GltfMesh& m, int nodeIndex, tinygltf::Animation& animation, std::string& error) {
@@ -134,50 +125,105 @@ bool AddMesh(Builder& b, const GltfMesh& m, int nodeIndex, tinygltf::Animation& 
     error = "mesh " + m.name + " has a vertex that is not a finite position";
     return false;
   }
-  std::vector<std::uint32_t> indices;
-  indices.reserve(base.faces.size() * 3);
-  for (const Face& f : base.faces)
-    for (DWORD v : f.v) {
-      if (v >= n) {
-        error = "mesh " + m.name + " has a face naming vertex " + std::to_string(v) + " of " + std::to_string(n);
-        return false;
-      }
-      indices.push_back(v);
-    }
-  tinygltf::Primitive prim;
-  prim.mode = TINYGLTF_MODE_TRIANGLES;
-  prim.attributes["POSITION"] = b.Points(base.verts, true);
-  if (m.normals.size() == n && Finite(m.normals)) prim.attributes["NORMAL"] = b.Points(m.normals, false);
-  std::vector<float> uvs;
-  if (VertexTexture(base, uvs)) prim.attributes["TEXCOORD_0"] = b.Floats(uvs, TINYGLTF_TYPE_VEC2, n, false);
-  if (indices.empty()) prim.mode = TINYGLTF_MODE_POINTS;
-  else {
-    int view = b.View(indices.data(), indices.size() * sizeof(std::uint32_t), TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER);
-    prim.indices = b.Accessor(view, TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT, TINYGLTF_TYPE_SCALAR, indices.size());
+  GltfVertexCopies copies;
+  if (!CopyVertices(m, copies, error)) return false;
+  const std::size_t count = copies.hostOf.size();
+  const bool hasNormals = !m.normals.empty() && Finite(m.normals);
+  // Each glTF vertex's normal, or +Z for a vertex on no face.
+  std::vector<Point3> normals;
+  if (hasNormals) {
+    normals.reserve(count);
+    for (std::uint32_t k : copies.normalOf) normals.push_back(k == GltfVertexCopies::kNone ? Point3(0, 0, 1) : m.normals[k]);
   }
-  tinygltf::Value::Array names;
+  const std::vector<std::uint32_t>& hostOf = copies.hostOf;
+  std::vector<Point3> positions(count);
+  for (std::size_t i = 0; i < count; ++i) positions[i] = base.verts[hostOf[i]];
+  const int position = b.Points(positions, true);
+  const int normal = hasNormals ? b.Points(normals, false) : -1;
+  const int uv = copies.uvs.empty() ? -1 : b.Floats(copies.uvs, TINYGLTF_TYPE_VEC2, count, false);
+  std::vector<std::map<std::string, int>> targets;
+  tinygltf::Value::Array names, sources;
   for (const GltfMorphTarget& t : m.targets) {
-    if (t.positions.size() != n || !Finite(t.positions) || (!t.normals.empty() && (t.normals.size() != n || !Finite(t.normals)))) {
+    if (t.positions.size() != n || !Finite(t.positions) ||
+        (!t.normals.empty() && (t.normals.size() != m.normals.size() || !Finite(t.normals)))) {
       error = "morph target " + t.name + " of " + m.name + " does not have one finite delta per vertex";
       return false;
     }
     std::map<std::string, int> target;
-    target["POSITION"] = b.Points(t.positions, true);
-    if (!t.normals.empty()) target["NORMAL"] = b.Points(t.normals, false);
-    prim.targets.push_back(target);
+    for (std::size_t i = 0; i < count; ++i) positions[i] = t.positions[hostOf[i]];
+    target["POSITION"] = b.Points(positions, true);
+    if (!t.normals.empty() && hasNormals) {
+      for (std::size_t i = 0; i < count; ++i)
+        normals[i] = copies.normalOf[i] == GltfVertexCopies::kNone ? Point3(0, 0, 0) : t.normals[copies.normalOf[i]];
+      target["NORMAL"] = b.Points(normals, false);
+    }
+    targets.push_back(target);
     names.emplace_back(Utf8Text(t.name));
+    if (t.source >= 0) {
+      tinygltf::Value::Object s;
+      s["source"] = tinygltf::Value(t.source);
+      s["scale"] = tinygltf::Value(t.scale);
+      s["mirror"] = tinygltf::Value(t.mirror);
+      sources.emplace_back(s);
+    }
   }
   tinygltf::Mesh mesh;
   mesh.name = Utf8Text(m.name);
-  mesh.primitives.push_back(prim);
+  std::size_t at = 0;
+  for (const auto& [id, faces] : copies.primitives) {
+    tinygltf::Primitive prim;
+    prim.mode = TINYGLTF_MODE_TRIANGLES;
+    prim.attributes["POSITION"] = position;
+    if (normal >= 0) prim.attributes["NORMAL"] = normal;
+    if (uv >= 0) prim.attributes["TEXCOORD_0"] = uv;
+    std::vector<std::uint32_t> indices(copies.indices.begin() + static_cast<std::ptrdiff_t>(3 * at),
+                                       copies.indices.begin() + static_cast<std::ptrdiff_t>(3 * (at + faces)));
+    at += faces;
+    prim.indices = UintAccessor(b, indices, TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER);
+    tinygltf::Material material;
+    material.name = Utf8Text(id < m.materialNames.size() && !m.materialNames[id].empty() ? m.materialNames[id]
+                                                                                          : "Material " + std::to_string(id + 1));
+    material.pbrMetallicRoughness.baseColorFactor = MaterialColour(id);
+    material.doubleSided = true;
+    b.model.materials.push_back(material);
+    prim.material = static_cast<int>(b.model.materials.size()) - 1;
+    tinygltf::Value::Object primExtras;
+    primExtras["materialId"] = tinygltf::Value(static_cast<int>(id));
+    prim.extras = tinygltf::Value(primExtras);
+    prim.targets = targets;
+    mesh.primitives.push_back(prim);
+  }
+  if (mesh.primitives.empty()) {
+    // Vertices without faces: points.
+    tinygltf::Primitive prim;
+    prim.mode = TINYGLTF_MODE_POINTS;
+    prim.attributes["POSITION"] = position;
+    if (normal >= 0) prim.attributes["NORMAL"] = normal;
+    prim.targets = targets;
+    mesh.primitives.push_back(prim);
+  }
+  // What gives the host's mesh back: which vertex each copy is, the faces'
+  // smoothing groups in primitive order and the targets' sources.
+  tinygltf::Value::Object own;
+  own["vertexCount"] = tinygltf::Value(static_cast<int>(n));
+  if (count > n)
+    own["copies"] = tinygltf::Value(UintAccessor(b, std::vector<std::uint32_t>(hostOf.begin() + static_cast<std::ptrdiff_t>(n), hostOf.end()), 0));
+  if (!copies.faceOrder.empty()) {
+    std::vector<std::uint32_t> groups;
+    groups.reserve(copies.faceOrder.size());
+    for (std::uint32_t f : copies.faceOrder) groups.push_back(base.faces[f].smGroup);
+    own["smoothing"] = tinygltf::Value(UintAccessor(b, groups, 0));
+  }
+  if (!sources.empty()) own["targets"] = tinygltf::Value(sources);
+  tinygltf::Value::Object extras;
+  extras["blendcraft"] = tinygltf::Value(own);
   if (!m.targets.empty()) {
-    tinygltf::Value::Object extras;
     extras["targetNames"] = tinygltf::Value(names);
-    mesh.extras = tinygltf::Value(extras);
     mesh.weights.assign(m.targets.size(), 0.0);
     if (!m.times.empty() && m.weights.size() >= m.targets.size())
       for (std::size_t i = 0; i < m.targets.size(); ++i) mesh.weights[i] = m.weights[i];
   }
+  mesh.extras = tinygltf::Value(extras);
   b.model.meshes.push_back(mesh);
   tinygltf::Node node;
   node.name = Utf8Text(m.name);
@@ -232,7 +278,7 @@ bool WriteGltfFile(const std::string& path, const std::vector<GltfMesh>& meshes,
   std::size_t bytes = 0;
   for (const GltfMesh& m : meshes) {
     const std::size_t n = m.base.verts.size();
-    bytes += 64 + 32 * n + 12 * m.base.faces.size() + 8 * m.times.size() + 4 * m.weights.size();
+    bytes += 64 + 40 * n + 16 * m.base.faces.size() + 8 * m.times.size() + 4 * m.weights.size();
     for (const GltfMorphTarget& t : m.targets) bytes += 8 + 12 * (t.positions.size() + t.normals.size());
   }
   b.bin.reserve(bytes);

@@ -1,7 +1,5 @@
-// Polygons kept as hidden-diagonal fans, and vertex normals.
+// Polygons kept as hidden-diagonal fans.
 #include "app/meshio/MeshPolygons.h"
-
-#include <cmath>
 
 void AppendPolygon(std::vector<Face>& faces, std::vector<TVFace>* tvFaces, const DWORD* corners,
                    const DWORD* tcorners, int n, DWORD smGroup) {
@@ -41,7 +39,7 @@ std::vector<MeshPolygon> MeshPolygons(const Mesh& mesh) {
       const Face& next = mesh.faces[at + 1];
       DWORD nextEdges = next.flags & kEdgeAll;
       if ((cur.flags & kEdgeC) || nextEdges == 0 || (nextEdges & kEdgeA) || next.v[0] != first.v[0] ||
-          next.v[1] != cur.v[2] || next.smGroup != first.smGroup)
+          next.v[1] != cur.v[2] || next.smGroup != first.smGroup || next.getMatID() != first.getMatID())
         break;
       ++at;
       ++p.corners;
@@ -51,30 +49,4 @@ std::vector<MeshPolygon> MeshPolygons(const Mesh& mesh) {
     f = at + 1;
   }
   return polygons;
-}
-
-std::vector<Point3> VertexNormals(const Mesh& mesh) {
-  const std::size_t n = mesh.verts.size();
-  std::vector<Point3> normals(n, Point3(0, 0, 0));
-  const Point3* v = mesh.verts.data();
-  for (const Face& f : mesh.faces) {
-    if (f.v[0] >= n || f.v[1] >= n || f.v[2] >= n) continue;
-    const Point3& a = v[f.v[0]];
-    const Point3& b = v[f.v[1]];
-    const Point3& c = v[f.v[2]];
-    float ux = b.x - a.x, uy = b.y - a.y, uz = b.z - a.z;
-    float wx = c.x - a.x, wy = c.y - a.y, wz = c.z - a.z;
-    Point3 cross(uy * wz - uz * wy, uz * wx - ux * wz, ux * wy - uy * wx);
-    for (DWORD k : f.v) {
-      normals[k].x += cross.x;
-      normals[k].y += cross.y;
-      normals[k].z += cross.z;
-    }
-  }
-  for (Point3& p : normals) {
-    float len = std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z);
-    if (len > 0 && std::isfinite(len)) p = Point3(p.x / len, p.y / len, p.z / len);
-    else p = Point3(0, 0, 1);
-  }
-  return normals;
 }

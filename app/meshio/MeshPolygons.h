@@ -24,7 +24,8 @@ void AppendPolygon(std::vector<Face>& faces, std::vector<TVFace>* tvFaces, const
                    const DWORD* tcorners, int n, DWORD smGroup);
 
 // The mesh's faces grouped back into polygons, in face order. Triangles that do
-// not continue a fan as AppendPolygon makes it stay polygons of their own.
+// not continue a fan as AppendPolygon makes it (same smoothing groups and
+// material id) stay polygons of their own.
 std::vector<MeshPolygon> MeshPolygons(const Mesh& mesh);
 
 // Corner k of polygon p: vertex indices, or texture vertex indices.
@@ -36,8 +37,3 @@ inline DWORD PolygonTCorner(const Mesh& mesh, const MeshPolygon& p, int k) {
   if (k < 2) return mesh.tvFace[p.firstFace].t[k];
   return mesh.tvFace[p.firstFace + static_cast<std::size_t>(k) - 2].t[2];
 }
-
-// Area-weighted vertex normals of the mesh's triangles, unit length; a vertex on
-// no face (or on faces of no area) gets +Z. Faces naming missing vertices are
-// skipped.
-std::vector<Point3> VertexNormals(const Mesh& mesh);

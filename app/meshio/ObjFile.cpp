@@ -315,6 +315,8 @@ bool ObjFormatter::FormatFixed(const Mesh& mesh, std::string& error) {
           return false;
         }
   faceText_.reserve(mesh.faces.size() * (mapped ? 30 : 20));
+  smoothing_.reset();
+  if (options_.normals) smoothing_.emplace(mesh);
   DWORD group = 0;
   for (const MeshPolygon& p : MeshPolygons(mesh)) {
     DWORD g = mesh.faces[p.firstFace].smGroup;
@@ -331,7 +333,8 @@ bool ObjFormatter::FormatFixed(const Mesh& mesh, std::string& error) {
       if (mapped) PutIndex(faceText_, PolygonTCorner(mesh, p, k));
       if (options_.normals) {
         faceText_ += '/';
-        PutIndex(faceText_, v);
+        const std::size_t f = k < 2 ? p.firstFace : p.firstFace + static_cast<std::size_t>(k) - 2;
+        PutIndex(faceText_, smoothing_->Corner(f, k < 2 ? k : 2));
       }
     }
     faceText_ += '\n';
@@ -363,7 +366,7 @@ bool ObjFormatter::FormatMoving(const Mesh& mesh, std::string& vertices, std::st
   normals.clear();
   if (options_.normals) {
     normals.reserve(numVerts * 40);
-    for (const Point3& n : VertexNormals(mesh)) PutPoint(normals, "vn", options_.yUp ? ToYUp(n) : n);
+    for (const Point3& n : smoothing_->Normals(verts, numVerts)) PutPoint(normals, "vn", options_.yUp ? ToYUp(n) : n);
   }
   return true;
 }

@@ -5,8 +5,10 @@
 // polygons back and the shortest text of each number that reads back to the same
 // float, so a written file reads back to exactly the mesh it came from.
 #pragma once
+#include <optional>
 #include <string>
 
+#include "app/meshio/MeshNormals.h"
 #include "host/Mesh.h"
 
 // Files are Z-up, as the host is, unless an option says Y-up: then a point
@@ -17,7 +19,7 @@ struct ObjReadOptions {
 
 struct ObjWriteOptions {
   std::string name;      // written as "o NAME" when not empty
-  bool normals = false;  // "vn" lines, one per vertex, and faces that name them
+  bool normals = false;  // "vn" lines from the faces' smoothing groups, and faces that name them
   bool yUp = false;
 };
 
@@ -53,6 +55,7 @@ class ObjFormatter {
   SharedArray<UVVert> tVerts_;
   std::string textureText_;
   std::string faceText_;
+  std::optional<SmoothingNormals> smoothing_;  // with normals: the faces' corner normals
 };
 
 bool ObjText(const Mesh& mesh, std::string& text, std::string& error, const ObjWriteOptions& options = {});

@@ -1,10 +1,11 @@
 // Building the glTF meshes of nodes, in channels or baked mode, and writing them.
 #include "app/render/GltfExport.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/meshio/GltfFile.h"
-#include "app/meshio/MeshPolygons.h"
+#include "app/meshio/MeshNormals.h"
 #include "app/render/ChannelMorph.h"
 #include "app/render/FrameTime.h"
 #include "app/render/Render.h"
@@ -14,38 +15,119 @@ namespace {
 
 constexpr double kTicksPerSecond = 4800.0;
 
+// Frame f's time, f * ticks per frame / 4800 seconds, as the largest float not
+// above it: a player asked for frame f's exact time then never falls short of
+// frame f's key. A float times 4800 is exact in double, so the test is exact.
+float FrameSeconds(int frame) {
+  const double ticks = static_cast<double>(frame) * GetTicksPerFrame();
+  float t = static_cast<float>(ticks / kTicksPerSecond);
+  while (static_cast<double>(t) * kTicksPerSecond > ticks) t = std::nextafter(t, -INFINITY);
+  return t;
+}
+
 std::vector<float> FrameTimes(int first, int last) {
   std::vector<float> times;
-  for (int f = first; f <= last; ++f)
-    times.push_back(static_cast<float>(static_cast<double>(f) * GetTicksPerFrame() / kTicksPerSecond));
+  for (int f = first; f <= last; ++f) times.push_back(FrameSeconds(f));
   return times;
 }
 
-std::vector<Point3> NormalDeltas(const Mesh& base, const std::vector<Point3>& baseNormals,
+// The base's corner normals from its smoothing groups.
+void PutNormals(GltfMesh& out, const SmoothingNormals& smoothing) {
+  out.normals = smoothing.Normals(out.base.verts.data(), out.base.verts.size());
+  const std::size_t faces = out.base.faces.size();
+  out.cornerNormals.resize(3 * faces);
+  for (std::size_t f = 0; f < faces; ++f)
+    for (int k = 0; k < 3; ++k) out.cornerNormals[3 * f + static_cast<std::size_t>(k)] = smoothing.Corner(f, k);
+}
+
+std::vector<Point3> NormalDeltas(const Mesh& base, const SmoothingNormals& smoothing, const std::vector<Point3>& baseNormals,
                                  const std::vector<Point3>& deltas) {
-  Mesh moved = base;
-  for (std::size_t v = 0; v < deltas.size(); ++v) moved.verts[v] += deltas[v];
-  std::vector<Point3> normals = VertexNormals(moved);
-  for (std::size_t v = 0; v < normals.size(); ++v) normals[v] -= baseNormals[v];
+  std::vector<Point3> moved(base.verts.begin(), base.verts.end());
+  for (std::size_t v = 0; v < deltas.size(); ++v) moved[v] += deltas[v];
+  std::vector<Point3> normals = smoothing.Normals(moved.data(), moved.size());
+  for (std::size_t i = 0; i < normals.size(); ++i) normals[i] -= baseNormals[i];
   return normals;
 }
 
-GltfMesh ChannelsMesh(const std::string& name, ChannelMorph& morph, int first, int last) {
+// The power of two, 2^k with k >= 0 as small as it can be, that brings the
+// largest of weights down to 1; 0 when none is above 1.
+int ScaleFor(float largest) {
+  int k = 0;
+  while (k < 126 && static_cast<double>(largest) > std::ldexp(1.0, k)) ++k;
+  return k;
+}
+
+// A node target as file targets whose weights stay in 0..1: its delta times 2^k
+// with its weight divided by 2^k (exact in floating point either way, so every
+// product weight x delta is the same number), and where its weight goes below 0
+// a second, negated target for the negative part. A scaled delta too large for a
+// float keeps the weight as it is.
+void PutUnitTargets(GltfMesh& out, GltfMorphTarget&& target, int source, const std::vector<std::vector<float>>& weights,
+                    std::size_t index, std::vector<std::vector<float>>& fileWeights) {
+  float top = 0.0f, bottom = 0.0f;
+  for (const std::vector<float>& w : weights) top = std::max(top, w[index]), bottom = std::min(bottom, w[index]);
+  auto scaled = [](const std::vector<Point3>& deltas, double by, std::vector<Point3>& into) {
+    into.resize(deltas.size());
+    const auto f = static_cast<float>(by);
+    for (std::size_t v = 0; v < deltas.size(); ++v) {
+      into[v] = Point3(deltas[v].x * f, deltas[v].y * f, deltas[v].z * f);
+      if (!std::isfinite(into[v].x) || !std::isfinite(into[v].y) || !std::isfinite(into[v].z)) return false;
+    }
+    return true;
+  };
+  struct Part {
+    bool mirror;
+    int scale;
+  };
+  std::vector<Part> parts;
+  if (top > 0.0f || bottom == 0.0f) parts.push_back({false, ScaleFor(top)});
+  if (bottom < 0.0f) parts.push_back({true, ScaleFor(-bottom)});
+  for (const Part& part : parts) {
+    GltfMorphTarget t;
+    t.name = part.mirror ? target.name + " (negative)" : target.name;
+    t.source = source;
+    t.mirror = part.mirror;
+    t.scale = part.scale;
+    const double by = std::ldexp(part.mirror ? -1.0 : 1.0, part.scale);
+    if (!scaled(target.positions, by, t.positions) || (!target.normals.empty() && !scaled(target.normals, by, t.normals))) {
+      t.scale = 0;
+      scaled(target.positions, part.mirror ? -1.0 : 1.0, t.positions);
+      if (!target.normals.empty()) scaled(target.normals, part.mirror ? -1.0 : 1.0, t.normals);
+    }
+    const double divide = std::ldexp(1.0, t.scale);
+    for (std::size_t f = 0; f < weights.size(); ++f) {
+      const float w = weights[f][index];
+      const float share = part.mirror ? (w < 0.0f ? -w : 0.0f) : (w > 0.0f || parts.size() == 1 ? w : 0.0f);
+      fileWeights[f].push_back(static_cast<float>(share / divide));
+    }
+    out.targets.push_back(std::move(t));
+  }
+}
+
+GltfMesh ChannelsMesh(const std::string& name, ChannelMorph& morph, int first, int last, GltfWeights weights) {
   GltfMesh out;
   out.name = name;
-  out.normals = VertexNormals(morph.base);
-  for (ChannelMorphTarget& t : morph.targets) {
+  out.base = std::move(morph.base);
+  const SmoothingNormals smoothing(out.base);
+  PutNormals(out, smoothing);
+  std::vector<std::vector<float>> fileWeights(morph.weights.size());
+  for (std::size_t i = 0; i < morph.targets.size(); ++i) {
+    ChannelMorphTarget& t = morph.targets[i];
     GltfMorphTarget target;
     target.name = t.name;
-    target.normals = NormalDeltas(morph.base, out.normals, t.deltas);
+    target.normals = NormalDeltas(out.base, smoothing, out.normals, t.deltas);
     target.positions = std::move(t.deltas);
-    out.targets.push_back(std::move(target));
+    if (weights == GltfWeights::kFree) {
+      for (std::size_t f = 0; f < morph.weights.size(); ++f) fileWeights[f].push_back(morph.weights[f][i]);
+      out.targets.push_back(std::move(target));
+    } else {
+      PutUnitTargets(out, std::move(target), static_cast<int>(i), morph.weights, i, fileWeights);
+    }
   }
   if (!out.targets.empty()) {
     out.times = FrameTimes(first, last);
-    for (const std::vector<float>& w : morph.weights) out.weights.insert(out.weights.end(), w.begin(), w.end());
+    for (const std::vector<float>& w : fileWeights) out.weights.insert(out.weights.end(), w.begin(), w.end());
   }
-  out.base = std::move(morph.base);
   return out;
 }
 
@@ -80,7 +162,7 @@ bool BakedMesh(SceneNode* node, int first, int last, GltfMesh& out, std::string&
             std::to_string(static_cast<long long>(kMaxBakedBytes / (1 << 20))) + " MiB of targets)";
     return false;
   }
-  out.normals = VertexNormals(out.base);
+  PutNormals(out, SmoothingNormals(out.base));
   const Point3* b = out.base.verts.data();
   for (int frame = first; frame <= last; ++frame) {
     Mesh mesh;
@@ -119,8 +201,15 @@ bool ParseGltfMode(const std::string& word, GltfMode& mode) {
   return true;
 }
 
+bool ParseGltfWeights(const std::string& word, GltfWeights& weights) {
+  if (word.empty() || word == "unit") weights = GltfWeights::kUnit;
+  else if (word == "free") weights = GltfWeights::kFree;
+  else return false;
+  return true;
+}
+
 bool ExportGltf(const Scene& scene, const std::vector<SceneNode*>& nodes, int first, int last, GltfMode mode,
-                const std::string& path, std::vector<std::string>& notes, std::string& error) {
+                const std::string& path, std::vector<std::string>& notes, std::string& error, GltfWeights weights) {
   // Every frame between two times is a time, so checking the ends checks the range.
   TimeValue start = 0, end = 0;
   if (!FrameTime(first, start, error) || !FrameTime(last, end, error)) return false;
@@ -143,7 +232,8 @@ bool ExportGltf(const Scene& scene, const std::vector<SceneNode*>& nodes, int fi
       ChannelMorph morph;
       std::string why, failed;
       if (ReadChannelMorph(scene, node, first, last, morph, why, failed)) {
-        meshes.push_back(ChannelsMesh(name, morph, first, last));
+        meshes.push_back(ChannelsMesh(name, morph, first, last, weights));
+        meshes.back().materialNames = node->MaterialNames();
         said.push_back(name + ": channels, " + std::to_string(meshes.back().targets.size()) + " morph targets");
         continue;
       }
@@ -161,6 +251,7 @@ bool ExportGltf(const Scene& scene, const std::vector<SceneNode*>& nodes, int fi
     }
     meshes.emplace_back();
     if (!BakedMesh(node, first, last, meshes.back(), error)) return false;
+    meshes.back().materialNames = node->MaterialNames();
   }
   if (!WriteGltfFile(path, meshes, error)) return false;
   notes.insert(notes.end(), said.begin(), said.end());

@@ -9,7 +9,13 @@ namespace {
 constexpr float kPi = 3.14159265358979f;
 constexpr float kMaxSize = 1.0e6f;
 
-void AddFace(Mesh& mesh, int& f, int a, int b, int c) { mesh.faces[static_cast<std::size_t>(f++)].setVerts(a, b, c); }
+// Faces of a smooth surface share smoothing group 1; a box gives each side a
+// group of its own, so its edges stay sharp.
+void AddFace(Mesh& mesh, int& f, int a, int b, int c, DWORD smGroup = 1) {
+  Face& face = mesh.faces[static_cast<std::size_t>(f++)];
+  face.setVerts(a, b, c);
+  face.smGroup = smGroup;
+}
 
 // A box of the given sizes and segments, its base centred on (0, 0, base).
 void BuildBoxMesh(Mesh& mesh, float width, float length, float height, int ws, int ls, int hs, float base) {
@@ -35,18 +41,20 @@ void BuildBoxMesh(Mesh& mesh, float width, float length, float height, int ws, i
   int f = 0;
   // One side: a grid over two lattice axes at a fixed third; corner(a, b) gives
   // the vertex, and flip turns the winding so every side faces outward.
+  DWORD group = 1;
   auto side = [&](int na, int nb, bool flip, auto corner) {
     for (int b = 0; b < nb; ++b)
       for (int a = 0; a < na; ++a) {
         int v00 = corner(a, b), v10 = corner(a + 1, b), v01 = corner(a, b + 1), v11 = corner(a + 1, b + 1);
         if (flip) {
-          AddFace(mesh, f, v00, v01, v11);
-          AddFace(mesh, f, v11, v10, v00);
+          AddFace(mesh, f, v00, v01, v11, group);
+          AddFace(mesh, f, v11, v10, v00, group);
         } else {
-          AddFace(mesh, f, v00, v10, v11);
-          AddFace(mesh, f, v11, v01, v00);
+          AddFace(mesh, f, v00, v10, v11, group);
+          AddFace(mesh, f, v11, v01, v00, group);
         }
       }
+    group <<= 1;
   };
   auto idx = [&](int i, int j, int k) { return index[static_cast<std::size_t>(at(i, j, k))]; };
   side(ws, ls, true, [&](int a, int b) { return idx(a, b, 0); });

@@ -7,6 +7,8 @@
 namespace {
 constexpr USHORT kNodeNameChunk = 0x0100;
 constexpr USHORT kNodeRefsChunk = 0x0110;
+// One chunk per material name, in material id order.
+constexpr USHORT kNodeMaterialNameChunk = 0x0120;
 }
 
 SceneNode::SceneNode() { refs.Append(); }
@@ -69,13 +71,20 @@ RefResult SceneNode::NotifyRefChanged(Interval, RefTargetHandle hTarget, PartID&
 
 IOResult SceneNode::Save(ISave* isave) {
   if (refs.SaveSize(isave, kNodeRefsChunk) != IO_OK) return IO_ERROR;
+  for (const std::string& m : materialNames)
+    if (WriteStringChunk(isave, kNodeMaterialNameChunk, m.c_str()) != IO_OK) return IO_ERROR;
   return WriteStringChunk(isave, kNodeNameChunk, name.c_str());
 }
 
 IOResult SceneNode::Load(ILoad* iload) {
+  materialNames.clear();
   return ReadChunks(iload, [&](USHORT id) {
     if (id == kNodeRefsChunk) return refs.LoadSize(iload);
     if (id == kNodeNameChunk) return ReadStringChunk(iload, name);
+    if (id == kNodeMaterialNameChunk) {
+      materialNames.emplace_back();
+      return ReadStringChunk(iload, materialNames.back());
+    }
     return IO_OK;
   });
 }

@@ -23,6 +23,10 @@ class SceneNode : public INode {
   Class_ID ClassID() override { return kClassID; }
   const char* GetName() override { return name.c_str(); }
   void SetName(const std::string& n) { name = n; }
+  // The names of the materials its faces' material ids stand for, by id; an id
+  // past the end has no name of its own.
+  const std::vector<std::string>& MaterialNames() const { return materialNames; }
+  void SetMaterialNames(std::vector<std::string> names) { materialNames = std::move(names); }
 
   Object* GetObjectRef() override;
   // Replaces the base object; the old one is deleted when nothing else holds it.
@@ -73,6 +77,7 @@ class SceneNode : public INode {
   void ReleaseCache(Cache& c);
 
   std::string name;
+  std::vector<std::string> materialNames;
   RefList refs;  // 0 the base object, 1.. the modifiers bottom first
   std::vector<std::unique_ptr<ModContext>> contexts;
   Cache cache;

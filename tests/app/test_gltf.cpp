@@ -11,6 +11,7 @@
 
 #include <unistd.h>
 
+#include "GltfRawFile.h"
 #include "GltfScenes.h"
 #include "ModuleFixture.h"
 #include "app/meshio/GltfFile.h"
@@ -69,23 +70,6 @@ double Diagonal(const Mesh& m) {
   return std::sqrt((hi[0] - lo[0]) * (hi[0] - lo[0]) + (hi[1] - lo[1]) * (hi[1] - lo[1]) + (hi[2] - lo[2]) * (hi[2] - lo[2]));
 }
 
-// The mesh a player shows at sample s: base plus weighted deltas, in double.
-std::vector<std::array<double, 3>> Played(const GltfMesh& m, std::size_t s) {
-  std::vector<std::array<double, 3>> out(m.base.verts.size());
-  for (std::size_t v = 0; v < out.size(); ++v) out[v] = {m.base.verts[v].x, m.base.verts[v].y, m.base.verts[v].z};
-  for (std::size_t t = 0; t < m.targets.size(); ++t) {
-    double w = m.weights[s * m.targets.size() + t];
-    if (w == 0.0) continue;
-    for (std::size_t v = 0; v < out.size(); ++v) {
-      const Point3& d = m.targets[t].positions[v];
-      out[v][0] += w * d.x;
-      out[v][1] += w * d.y;
-      out[v][2] += w * d.z;
-    }
-  }
-  return out;
-}
-
 // Ten channels: a progression over three targets with Smoothing, keyed through
 // its whole range; one restricted to the selection; the rest single targets at
 // keyed percents; alignment on the selection's last vertex.
@@ -110,56 +94,182 @@ json TenChannels() {
   return steps;
 }
 
-TEST_F(GltfExport, ChannelsPlayTheRenderedMorphAndBakedIsBitExact) {
+struct PlayCase {
+  const char* file;
+  GltfWeights weights;
+};
+
+class GltfPlay : public GltfExport, public ::testing::WithParamInterface<PlayCase> {};
+
+// The file itself, played as a player does (position plus weight times delta
+// for every file vertex, copies included), gives the rendered mesh within the
+// bound at every frame; unit weights stay in 0..1 where free ones leave it, and
+// reading either back gives the node's own targets and weights to the bit.
+TEST_P(GltfPlay, ChannelsPlayTheRenderedMorph) {
   MakeGrid(24);
   Run(TenChannels());
   const int first = 0, last = 20;
   std::vector<std::string> notes;
   std::string error;
-  for (const char* file : {"channels.glb", "channels.gltf"}) {
-    ASSERT_TRUE(ExportGltf(app.GetScene(), {Base()}, first, last, GltfMode::kAutomatic, (dir / file).string(), notes, error)) << error;
-    ASSERT_EQ(notes.back(), "Base: channels, 12 morph targets");
-    std::vector<GltfMesh> read;
-    ASSERT_TRUE(ReadGltfFile((dir / file).string(), read, error)) << error;
-    ASSERT_EQ(read.size(), 1u);
-    const GltfMesh& m = read[0];
-    EXPECT_EQ(m.name, "Base");
-    EXPECT_EQ(m.targets[0].name, "Waves/Wave 1");
-    EXPECT_EQ(m.targets[3].name, "Wave 4/Wave 4") << "a channel picked without a name takes its first target's";
-    ASSERT_EQ(m.times.size(), 21u);
-    EXPECT_FALSE(m.step);
-    double worst = 0.0;
-    for (int f = first; f <= last; ++f) {
-      Mesh rendered;
-      ASSERT_TRUE(NodeMeshAt(Base(), f * GetTicksPerFrame(), rendered, error)) << error;
-      ASSERT_EQ(rendered.verts.size(), m.base.verts.size());
-      const double bound = 2e-6 * Diagonal(rendered);
-      auto played = Played(m, static_cast<std::size_t>(f - first));
-      for (std::size_t v = 0; v < played.size(); ++v) {
-        const Point3& r = rendered.verts[v];
-        double e = std::max({std::fabs(played[v][0] - r.x), std::fabs(played[v][1] - r.y), std::fabs(played[v][2] - r.z)});
-        worst = std::max(worst, e / bound);
-        ASSERT_LE(e, bound) << file << " frame " << f << " vertex " << v;
-      }
-    }
-    RecordProperty(std::string("worst_of_bound_") + file, std::to_string(worst));
+  const std::string path = (dir / GetParam().file).string();
+  const bool unit = GetParam().weights == GltfWeights::kUnit;
+  ASSERT_TRUE(ExportGltf(app.GetScene(), {Base()}, first, last, GltfMode::kAutomatic, path, notes, error, GetParam().weights)) << error;
+  // Progression's Smoothing takes two targets below 0: each gets a negated copy.
+  EXPECT_EQ(notes.back(), unit ? "Base: channels, 14 morph targets" : "Base: channels, 12 morph targets");
+  GltfRawFile raw;
+  ASSERT_TRUE(raw.Load(path, error)) << error;
+  ASSERT_EQ(raw.times.size(), 21u);
+  EXPECT_EQ(raw.interpolation, "LINEAR");
+  const auto [lo, hi] = std::minmax_element(raw.weights.begin(), raw.weights.end());
+  if (unit) {
+    EXPECT_GE(*lo, 0.0f);
+    EXPECT_LE(*hi, 1.0f);
+  } else {
+    EXPECT_LT(*lo, 0.0f) << "the scene's weights leave 0..1";
   }
-  ASSERT_TRUE(ExportGltf(app.GetScene(), {Base()}, first, last, GltfMode::kBaked, (dir / "baked.glb").string(), notes, error)) << error;
-  std::vector<GltfMesh> read;
-  ASSERT_TRUE(ReadGltfFile((dir / "baked.glb").string(), read, error)) << error;
-  const GltfMesh& m = read[0];
-  ASSERT_EQ(m.targets.size(), 21u);
-  EXPECT_TRUE(m.step);
+  double worst = 0.0;
   for (int f = first; f <= last; ++f) {
     Mesh rendered;
     ASSERT_TRUE(NodeMeshAt(Base(), f * GetTicksPerFrame(), rendered, error)) << error;
-    auto played = Played(m, static_cast<std::size_t>(f - first));
+    const double bound = 2e-6 * Diagonal(rendered);
+    auto played = raw.Played(static_cast<std::size_t>(f - first));
+    ASSERT_EQ(played.size(), raw.hostOf.size());
     for (std::size_t v = 0; v < played.size(); ++v) {
-      const Point3& r = rendered.verts[v];
+      const Point3& r = rendered.verts[raw.hostOf[v]];
+      double e = std::max({std::fabs(played[v][0] - r.x), std::fabs(played[v][1] - r.y), std::fabs(played[v][2] - r.z)});
+      worst = std::max(worst, e / bound);
+      ASSERT_LE(e, bound) << "frame " << f << " file vertex " << v;
+    }
+  }
+  RecordProperty("worst_of_bound", std::to_string(worst));
+  std::vector<GltfMesh> read, free;
+  ASSERT_TRUE(ReadGltfFile(path, read, error)) << error;
+  const GltfMesh& m = read[0];
+  EXPECT_EQ(m.name, "Base");
+  ASSERT_EQ(m.targets.size(), 12u);
+  EXPECT_EQ(m.targets[0].name, "Waves/Wave 1");
+  EXPECT_EQ(m.targets[3].name, "Wave 4/Wave 4") << "a channel picked without a name takes its first target's";
+  ChannelMorph morph;
+  std::string why;
+  ASSERT_TRUE(ReadChannelMorph(app.GetScene(), Base(), first, last, morph, why, error)) << why << error;
+  for (std::size_t t = 0; t < morph.targets.size(); ++t) {
+    EXPECT_TRUE(m.targets[t].positions == morph.targets[t].deltas) << "target " << t;
+    for (int f = first; f <= last; ++f) {
+      const float w = m.weights[static_cast<std::size_t>(f - first) * m.targets.size() + t];
+      EXPECT_EQ(std::memcmp(&w, &morph.weights[static_cast<std::size_t>(f - first)][t], sizeof w), 0) << "frame " << f << " target " << t;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, GltfPlay,
+                         ::testing::Values(PlayCase{"unit.glb", GltfWeights::kUnit}, PlayCase{"unit.gltf", GltfWeights::kUnit},
+                                           PlayCase{"free.glb", GltfWeights::kFree}),
+                         [](const auto& p) { return std::string(p.param.weights == GltfWeights::kUnit ? "unit_" : "free_") +
+                                                    (std::string(p.param.file).find(".glb") != std::string::npos ? "glb" : "gltf"); });
+
+// Baked mode: at each frame's sample the file shows the rendered mesh itself,
+// every copy of every vertex, to the bit.
+TEST_F(GltfExport, BakedPlaysTheRenderedMeshBitForBit) {
+  MakeGrid(24);
+  Run(TenChannels());
+  const int first = 0, last = 20;
+  std::vector<std::string> notes;
+  std::string error;
+  const std::string path = (dir / "baked.glb").string();
+  ASSERT_TRUE(ExportGltf(app.GetScene(), {Base()}, first, last, GltfMode::kBaked, path, notes, error)) << error;
+  GltfRawFile raw;
+  ASSERT_TRUE(raw.Load(path, error)) << error;
+  ASSERT_EQ(raw.targets.size(), 21u);
+  EXPECT_EQ(raw.interpolation, "STEP");
+  EXPECT_GT(raw.hostOf.size(), 24u * 24u) << "the grid's faces are faceted, so its vertices are split";
+  for (int f = first; f <= last; ++f) {
+    Mesh rendered;
+    ASSERT_TRUE(NodeMeshAt(Base(), f * GetTicksPerFrame(), rendered, error)) << error;
+    auto played = raw.Played(static_cast<std::size_t>(f - first));
+    for (std::size_t v = 0; v < played.size(); ++v) {
+      const Point3& r = rendered.verts[raw.hostOf[v]];
       ASSERT_TRUE(static_cast<float>(played[v][0]) == r.x && static_cast<float>(played[v][1]) == r.y &&
                   static_cast<float>(played[v][2]) == r.z)
-          << "frame " << f << " vertex " << v;
+          << "frame " << f << " file vertex " << v;
     }
+  }
+}
+
+// A weight above 1 scales its target by a power of two instead, negative ones
+// go to a negated copy, and a weight that stays in 0..1 leaves its target as it is.
+TEST_F(GltfExport, UnitWeightsScaleAndMirrorOnlyWhatLeavesTheRange) {
+  MakeGrid(5);
+  Run({JobStepOf("add-modifier", {{"node", "Base"}}), JobStepOf("set-channels-in-use", {{"node", "Base"}, {"count", 3}}),
+       JobControlStepOf("check", "Parameters", IDC_OVERRIDE_LIMITS, {{"checked", true}}),
+       JobStepOf("set-channel", {{"node", "Base"}, {"channel", 1}, {"targets", {"Wave 1"}}}),
+       JobStepOf("set-channel", {{"node", "Base"}, {"channel", 2}, {"targets", {"Wave 2"}}}),
+       JobStepOf("set-channel", {{"node", "Base"}, {"channel", 3}, {"targets", {"Wave 3"}}}),
+       JobStepOf("key-channel", {{"node", "Base"}, {"channel", 1}, {"frame", 0}, {"percent", 0}}),
+       JobStepOf("key-channel", {{"node", "Base"}, {"channel", 1}, {"frame", 4}, {"percent", 80}}),
+       JobStepOf("key-channel", {{"node", "Base"}, {"channel", 2}, {"frame", 0}, {"percent", 0}}),
+       JobStepOf("key-channel", {{"node", "Base"}, {"channel", 2}, {"frame", 4}, {"percent", 300}}),
+       JobStepOf("key-channel", {{"node", "Base"}, {"channel", 3}, {"frame", 0}, {"percent", 100}}),
+       JobStepOf("key-channel", {{"node", "Base"}, {"channel", 3}, {"frame", 4}, {"percent", -250}})});
+  std::vector<std::string> notes;
+  std::string error;
+  const std::string path = (dir / "w.gltf").string();
+  ASSERT_TRUE(ExportGltf(app.GetScene(), {Base()}, 0, 4, GltfMode::kChannels, path, notes, error)) << error;
+  GltfRawFile raw;
+  ASSERT_TRUE(raw.Load(path, error)) << error;
+  const tinygltf::Value& sources = raw.model.meshes[0].extras.Get("blendcraft").Get("targets");
+  struct Want {
+    int source, scale;
+    bool mirror;
+  };
+  const std::vector<Want> want = {{0, 0, false}, {1, 2, false}, {2, 0, false}, {2, 2, true}};
+  ASSERT_EQ(sources.ArrayLen(), want.size());
+  for (std::size_t i = 0; i < want.size(); ++i) {
+    const tinygltf::Value& s = sources.Get(static_cast<int>(i));
+    EXPECT_EQ(s.Get("source").Get<int>(), want[i].source) << i;
+    EXPECT_EQ(s.Get("scale").Get<int>(), want[i].scale) << i;
+    EXPECT_EQ(s.Get("mirror").Get<bool>(), want[i].mirror) << i;
+  }
+  const Mesh& base = dynamic_cast<TriObject*>(Base()->GetObjectRef())->GetMesh();
+  const Mesh& wave2 = dynamic_cast<TriObject*>(app.GetScene().FindNode("Wave 2")->GetObjectRef())->GetMesh();
+  const Point3 d = wave2.verts[7] - base.verts[7];
+  EXPECT_TRUE(raw.targets[1][7] == Point3(4 * d.x, 4 * d.y, 4 * d.z)) << "the delta times 4, exactly";
+  EXPECT_EQ(raw.weights[4 * 4 + 1], 0.75f) << "300 percent is 4 x 0.75";
+  EXPECT_EQ(raw.weights[4 * 4 + 3], 0.625f) << "-250 percent is the mirror's 4 x 0.625";
+  EXPECT_EQ(raw.weights[4 * 4 + 2], 0.0f);
+  EXPECT_EQ(raw.model.meshes[0].extras.Get("targetNames").Get(3).Get<std::string>(), "Wave 3/Wave 3 (negative)");
+}
+
+// Frame f is stored at the largest float not above f / fps, at every frame
+// rate, so that a player asked for f / fps lands on frame f's key.
+TEST_F(GltfExport, FrameTimesNeverPassTheirFrame) {
+  MakeGrid(3);
+  Run({JobStepOf("add-modifier", {{"node", "Base"}}), JobStepOf("set-channel", {{"node", "Base"}, {"channel", 1}, {"targets", {"Wave 1"}}})});
+  for (int fps : {24, 25, 30, 60, 160}) {
+    Run(json::array({JobStepOf("set-frame-rate", {{"fps", fps}})}));
+    const int tpf = GetTicksPerFrame();
+    const int first = 0, last = 200;
+    std::vector<std::string> notes;
+    std::string error;
+    const std::string path = (dir / ("t" + std::to_string(fps) + ".glb")).string();
+    ASSERT_TRUE(ExportGltf(app.GetScene(), {Base()}, first, last, GltfMode::kBaked, path, notes, error)) << error;
+    GltfRawFile raw;
+    ASSERT_TRUE(raw.Load(path, error)) << error;
+    EXPECT_EQ(raw.interpolation, "STEP");
+    int behind = 0;
+    for (int f = first; f <= last; ++f) {
+      const float t = raw.times[static_cast<std::size_t>(f - first)];
+      const double ticks = static_cast<double>(f) * tpf;
+      ASSERT_LE(static_cast<double>(t) * 4800.0, ticks) << fps << " fps frame " << f;
+      ASSERT_GT(static_cast<double>(std::nextafter(t, INFINITY)) * 4800.0, ticks) << fps << " fps frame " << f;
+      // A STEP sampler at f / fps (in double, as players compute it) holds the
+      // last key at or before that time.
+      const double at = static_cast<double>(f) / fps;
+      const auto key = std::upper_bound(raw.times.begin(), raw.times.end(), at,
+                                        [](double x, float k) { return x < static_cast<double>(k); }) - raw.times.begin() - 1;
+      ASSERT_EQ(key, f - first) << fps << " fps frame " << f;
+      if (static_cast<double>(t) < at) ++behind;
+    }
+    RecordProperty("rounded_down_at_" + std::to_string(fps), std::to_string(behind));
   }
 }
 

@@ -91,10 +91,13 @@ TEST(ObjPolygons, NormalsAndUpAxis) {
   ASSERT_TRUE(ReadObjText(kPolygons, "poly.obj", m, error)) << error;
   ASSERT_TRUE(ObjText(m, text, error, {"Base", true, false})) << error;
   EXPECT_EQ(LinesStartingWith(text, "# up axis"), std::vector<std::string>{"# up axis: z"});
+  // Normals follow the smoothing groups: one per vertex of the smooth polygons,
+  // and one per corner of the faceted quad's two triangles.
   std::vector<std::string> normals = LinesStartingWith(text, "vn ");
-  ASSERT_EQ(normals.size(), 7u);
+  ASSERT_EQ(normals.size(), 7u + 6u);
   EXPECT_EQ(normals[0], "vn 0 0 1") << "the flat mesh faces +Z";
-  EXPECT_EQ(LinesStartingWith(text, "f ")[0], "f 1/1/1 2/2/2 3/3/3 4/4/4");
+  EXPECT_EQ(LinesStartingWith(text, "f ")[0], "f 1/1/1 2/2/2 3/3/3 4/4/5") << "vertex 3 has a smooth and a faceted normal";
+  EXPECT_EQ(LinesStartingWith(text, "f ")[3], "f 5/1/7 7/2/13 6/3/10 3/4/4");
   // Y up: (x, y, z) is written (x, z, -y) and read back the other way.
   ASSERT_TRUE(ObjText(m, text, error, {"Base", true, true})) << error;
   EXPECT_EQ(LinesStartingWith(text, "# up axis"), std::vector<std::string>{"# up axis: y"});

@@ -1,0 +1,212 @@
+// Vertices split where their corners' texture coordinates or normals differ: a
+// box whose sides are mapped apart, its four walls smooth around, its top flat
+// in a group of its own and its bottom faceted, the top of another material.
+// The file holds a copy per corner kind, each with its corner's values, a
+// primitive and material per material id, and reads back to the same mesh.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <tuple>
+
+#include <unistd.h>
+
+#include "GltfRawFile.h"
+#include "GltfScenes.h"
+#include "ModuleFixture.h"
+#include "app/meshio/GltfFile.h"
+#include "app/render/GltfExport.h"
+#include "host/win/UserAgent.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+enum Side { kBottom, kTop, kWalls };
+
+struct BoxFace {
+  int v[3];
+  Side side;
+};
+
+// Corners 0-3 at z = 0, 4-7 at z = 1, counter-clockwise from (0, 0).
+const BoxFace kBoxFaces[] = {
+    {{0, 2, 1}, kBottom}, {{0, 3, 2}, kBottom}, {{4, 5, 6}, kTop}, {{4, 6, 7}, kTop},
+    {{0, 1, 5}, kWalls},  {{0, 5, 4}, kWalls},  {{1, 2, 6}, kWalls}, {{1, 6, 5}, kWalls},
+    {{2, 3, 7}, kWalls},  {{2, 7, 6}, kWalls},  {{3, 0, 4}, kWalls}, {{3, 4, 7}, kWalls}};
+
+// Each face gets texture vertices of its own, so every edge is a seam.
+Mesh SeamedBox() {
+  Mesh m;
+  m.setNumVerts(8);
+  for (int i = 0; i < 8; ++i)
+    m.verts[static_cast<std::size_t>(i)] =
+        Point3(3.0f + ((i & 3) == 1 || (i & 3) == 2 ? 1.0f : 0.0f), 3.0f + ((i & 3) >= 2 ? 1.0f : 0.0f), 4.0f + (i >= 4 ? 1.0f : 0.0f));
+  const std::size_t n = std::size(kBoxFaces);
+  m.setNumFaces(static_cast<int>(n));
+  m.setNumTVerts(static_cast<int>(3 * n));
+  m.setNumTVFaces(static_cast<int>(n));
+  for (std::size_t f = 0; f < n; ++f) {
+    Face& face = m.faces[f];
+    face.setVerts(kBoxFaces[f].v[0], kBoxFaces[f].v[1], kBoxFaces[f].v[2]);
+    face.smGroup = kBoxFaces[f].side == kBottom ? 0 : kBoxFaces[f].side == kTop ? 2 : 1;
+    face.setMatID(kBoxFaces[f].side == kTop ? 1 : 0);
+    for (int k = 0; k < 3; ++k) {
+      m.tvFace[f].t[k] = static_cast<DWORD>(3 * f + static_cast<std::size_t>(k));
+      m.tVerts[3 * f + static_cast<std::size_t>(k)] = UVVert(0.125f * static_cast<float>(f) + 0.01f * k, 0.3f + 0.1f * k, 0.0f);
+    }
+  }
+  return m;
+}
+
+class GltfSplits : public WithModule {
+ protected:
+  void SetUp() override {
+    WithModule::SetUp();
+    UserAgent::Reset();
+    dir = fs::temp_directory_path() / ("blendcraft_splits_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    box = SeamedBox();
+    AddMeshNode(app.GetScene(), "Box", box);
+    Mesh raised = box;
+    raised.verts[6].z += 0.5f;  // a top corner up: the top tilts, the walls at 6 bend
+    AddMeshNode(app.GetScene(), "Raised", raised);
+    node = app.GetScene().FindNode("Box");
+    node->SetMaterialNames({"Wood", "Metal"});
+    JobResult r = RunJob(app,
+                         {{"steps", {JobStepOf("add-modifier", {{"node", "Box"}}),
+                                     JobStepOf("set-channel", {{"node", "Box"}, {"channel", 1}, {"targets", {"Raised"}}}),
+                                     JobStepOf("key-channel", {{"node", "Box"}, {"channel", 1}, {"frame", 0}, {"percent", 0}}),
+                                     JobStepOf("key-channel", {{"node", "Box"}, {"channel", 1}, {"frame", 4}, {"percent", 100}})}}},
+                         "splits.json", dir.string(), true);
+    ASSERT_TRUE(r.ok) << r.error;
+  }
+  void TearDown() override {
+    UserAgent::Reset();
+    if (!HasFailure()) fs::remove_all(dir);
+    WithModule::TearDown();
+  }
+  std::string Export(const char* file, GltfMode mode) {
+    std::vector<std::string> notes;
+    std::string error;
+    const std::string path = (dir / file).string();
+    EXPECT_TRUE(ExportGltf(app.GetScene(), {node}, 0, 4, mode, path, notes, error)) << error;
+    return path;
+  }
+  fs::path dir;
+  Mesh box;
+  SceneNode* node = nullptr;
+};
+
+// What a face's corner should show: the side's own normal on the flat top and
+// the faceted bottom; on the walls the outward normals of the wall triangles at
+// the corner's vertex, summed by area (each triangle the same) and made unit.
+Point3 CornerNormal(const Mesh& m, std::size_t f, int k) {
+  switch (kBoxFaces[f].side) {
+    case kBottom: return Point3(0, 0, -1);
+    case kTop: return Point3(0, 0, 1);
+    default: break;
+  }
+  const DWORD v = m.faces[f].v[k];
+  double x = 0, y = 0;
+  for (std::size_t g = 0; g < std::size(kBoxFaces); ++g) {
+    const Face& face = m.faces[g];
+    if (kBoxFaces[g].side != kWalls || (face.v[0] != v && face.v[1] != v && face.v[2] != v)) continue;
+    const Point3 c = (m.verts[face.v[0]] + m.verts[face.v[1]] + m.verts[face.v[2]]) / 3.0f;
+    if (c.x < 3.1f) x -= 1;
+    if (c.x > 3.9f) x += 1;
+    if (c.y < 3.1f) y -= 1;
+    if (c.y > 3.9f) y += 1;
+  }
+  const double len = std::sqrt(x * x + y * y);
+  return Point3(static_cast<float>(x / len), static_cast<float>(y / len), 0.0f);
+}
+
+TEST_F(GltfSplits, EveryCornerGetsItsOwnTextureAndNormal) {
+  GltfRawFile raw;
+  std::string error;
+  ASSERT_TRUE(raw.Load(Export("box.glb", GltfMode::kChannels), error)) << error;
+  ASSERT_EQ(raw.indices.size(), 2u) << "a primitive per material id";
+  EXPECT_EQ(raw.indices[0].size(), 3u * 10u);
+  EXPECT_EQ(raw.indices[1].size(), 3u * 2u);
+  const auto& prims = raw.model.meshes[0].primitives;
+  EXPECT_EQ(raw.model.materials[static_cast<std::size_t>(prims[0].material)].name, "Wood");
+  EXPECT_EQ(raw.model.materials[static_cast<std::size_t>(prims[1].material)].name, "Metal");
+  // The faces in primitive order: the top's last.
+  std::vector<std::size_t> order;
+  for (std::size_t f = 0; f < std::size(kBoxFaces); ++f)
+    if (kBoxFaces[f].side != kTop) order.push_back(f);
+  order.push_back(2), order.push_back(3);
+  std::set<std::tuple<std::uint32_t, float, float, float, float, float>> kinds;
+  std::size_t corner = 0;
+  for (const auto& indices : raw.indices)
+    for (std::uint32_t i : indices) {
+      const std::size_t f = order[corner / 3];
+      const int k = static_cast<int>(corner % 3);
+      ++corner;
+      const DWORD v = box.faces[f].v[k];
+      ASSERT_EQ(raw.hostOf[i], v) << "face " << f << " corner " << k;
+      EXPECT_TRUE(raw.positions[i] == box.verts[v]);
+      const UVVert& t = box.tVerts[box.tvFace[f].t[k]];
+      EXPECT_EQ(raw.uvs[2 * i], t.x);
+      EXPECT_EQ(raw.uvs[2 * i + 1], 1.0f - t.y) << "V flipped";
+      const Point3 want = CornerNormal(box, f, k), got = raw.normals[i];
+      EXPECT_NEAR(got.x, want.x, 1e-6) << "face " << f << " corner " << k;
+      EXPECT_NEAR(got.y, want.y, 1e-6) << "face " << f << " corner " << k;
+      EXPECT_NEAR(got.z, want.z, 1e-6) << "face " << f << " corner " << k;
+      kinds.insert({v, t.x, t.y, got.x, got.y, got.z});
+    }
+  EXPECT_EQ(raw.hostOf.size(), kinds.size()) << "one file vertex per kind of corner, no more";
+  // The target moves vertex 6, and every copy of it.
+  ASSERT_EQ(raw.targets.size(), 1u);
+  for (std::size_t i = 0; i < raw.hostOf.size(); ++i)
+    EXPECT_EQ(raw.targets[0][i].z, raw.hostOf[i] == 6 ? 0.5f : 0.0f) << "file vertex " << i;
+}
+
+TEST_F(GltfSplits, ReadingBackGivesTheHostMesh) {
+  for (GltfMode mode : {GltfMode::kChannels, GltfMode::kBaked}) {
+    std::vector<GltfMesh> read;
+    std::string error;
+    ASSERT_TRUE(ReadGltfFile(Export(mode == GltfMode::kBaked ? "baked.gltf" : "box.gltf", mode), read, error)) << error;
+    const Mesh& m = read[0].base;
+    EXPECT_TRUE(m.verts == box.verts);
+    ASSERT_EQ(m.faces.size(), box.faces.size());
+    // Faces come back in primitive order, each as it was.
+    std::size_t at = 0;
+    for (int pass = 0; pass < 2; ++pass)
+      for (std::size_t f = 0; f < box.faces.size(); ++f) {
+        if ((box.faces[f].getMatID() == 1) != (pass == 1)) continue;
+        const Face& got = m.faces[at];
+        EXPECT_TRUE(got.v[0] == box.faces[f].v[0] && got.v[1] == box.faces[f].v[1] && got.v[2] == box.faces[f].v[2]) << f;
+        EXPECT_EQ(got.smGroup, box.faces[f].smGroup) << f;
+        EXPECT_EQ(got.getMatID(), box.faces[f].getMatID()) << f;
+        // U comes back exactly; V (stored as 1 - V) so that it writes the same 1 - V.
+        for (int k = 0; k < 3; ++k) {
+          const UVVert &uv = m.tVerts[m.tvFace[at].t[k]], &was = box.tVerts[box.tvFace[f].t[k]];
+          EXPECT_TRUE(uv.x == was.x && 1.0f - uv.y == 1.0f - was.y) << "face " << f << " corner " << k;
+        }
+        ++at;
+      }
+    EXPECT_EQ(read[0].materialNames, (std::vector<std::string>{"Wood", "Metal"}));
+    ASSERT_EQ(read[0].targets.size(), mode == GltfMode::kBaked ? 5u : 1u);
+    EXPECT_EQ(read[0].targets.back().positions.size(), 8u);
+    EXPECT_EQ(read[0].targets.back().positions[6].z, 0.5f);
+  }
+}
+
+TEST_F(GltfSplits, SceneFilesKeepMaterialIdsAndNames) {
+  JobResult r = RunJob(app, {{"steps", {JobStepOf("save-scene", {{"file", "box.bcs"}}), JobStepOf("new-scene", nlohmann::json::object()),
+                                        JobStepOf("open-scene", {{"file", "box.bcs"}})}}},
+                       "save.json", dir.string(), true);
+  ASSERT_TRUE(r.ok) << r.error;
+  SceneNode* opened = app.GetScene().FindNode("Box");
+  ASSERT_NE(opened, nullptr);
+  EXPECT_EQ(opened->MaterialNames(), (std::vector<std::string>{"Wood", "Metal"}));
+  const Mesh& m = dynamic_cast<TriObject*>(opened->GetObjectRef())->GetMesh();
+  EXPECT_TRUE(m.faces == box.faces) << "smoothing groups and material ids come back";
+}
+
+}  // namespace

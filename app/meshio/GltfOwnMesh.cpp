@@ -42,6 +42,12 @@ bool GiveOwnMeshBack(const tinygltf::Model& model, const tinygltf::Mesh& mesh, c
     if (groups.size() != faces.size()) return r.Fail(what + " has " + std::to_string(groups.size()) + " smoothing groups for " + std::to_string(faces.size()) + " faces");
     for (std::size_t f = 0; f < faces.size(); ++f) faces[f].smGroup = groups[f];
   }
+  if (integer(own, "edges", accessor)) {
+    std::vector<std::uint32_t> edges;
+    if (!r.Indices(accessor, edges, what + " edges")) return false;
+    if (edges.size() != faces.size()) return r.Fail(what + " has " + std::to_string(edges.size()) + " edge sets for " + std::to_string(faces.size()) + " faces");
+    for (std::size_t f = 0; f < faces.size(); ++f) faces[f].flags = (faces[f].flags & 0xFFFF0000u) | (edges[f] & 0xFFFFu);
+  }
   for (std::size_t p = 0; p < primitiveFaces.size(); ++p) {
     int id = 0;
     if (!integer(mesh.primitives[p].extras, "materialId", id)) continue;

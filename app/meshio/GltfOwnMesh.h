@@ -10,8 +10,8 @@
 
 // A mesh this program wrote carries in extras.blendcraft what gives the host's
 // mesh back: its vertex count (the file's first vertices are the host's, the
-// rest copies of them, listed in "copies"), the faces' smoothing groups in
-// primitive order, each primitive's material id, and which node target each
+// rest copies of them, listed in "copies"), the faces' smoothing groups and
+// edge bits (which make polygons) in primitive order, each primitive's material id, and which node target each
 // file target carries, scaled by 2^scale and negated when mirrored. The copies
 // are folded back into their vertices and the targets into one per source, with
 // the weights that source had; a record that does not fit the mesh is refused.

@@ -209,10 +209,16 @@ bool AddMesh(Builder& b, const GltfMesh& m, int nodeIndex, tinygltf::Animation& 
   if (count > n)
     own["copies"] = tinygltf::Value(UintAccessor(b, std::vector<std::uint32_t>(hostOf.begin() + static_cast<std::ptrdiff_t>(n), hostOf.end()), 0));
   if (!copies.faceOrder.empty()) {
-    std::vector<std::uint32_t> groups;
+    // Smoothing groups, and the edge bits that make triangles polygons.
+    std::vector<std::uint32_t> groups, edges;
     groups.reserve(copies.faceOrder.size());
-    for (std::uint32_t f : copies.faceOrder) groups.push_back(base.faces[f].smGroup);
+    edges.reserve(copies.faceOrder.size());
+    for (std::uint32_t f : copies.faceOrder) {
+      groups.push_back(base.faces[f].smGroup);
+      edges.push_back(base.faces[f].flags & 0xFFFFu);
+    }
     own["smoothing"] = tinygltf::Value(UintAccessor(b, groups, 0));
+    own["edges"] = tinygltf::Value(UintAccessor(b, edges, 0));
   }
   if (!sources.empty()) own["targets"] = tinygltf::Value(sources);
   tinygltf::Value::Object extras;

@@ -52,6 +52,9 @@ Mesh SeamedBox() {
     Face& face = m.faces[f];
     face.setVerts(kBoxFaces[f].v[0], kBoxFaces[f].v[1], kBoxFaces[f].v[2]);
     face.smGroup = kBoxFaces[f].side == kBottom ? 0 : kBoxFaces[f].side == kTop ? 2 : 1;
+    // The top is one quad: a fan of two triangles sharing a hidden diagonal.
+    if (f == 2) face.flags = 1 | 2;
+    if (f == 3) face.flags = 2 | 4;
     face.setMatID(kBoxFaces[f].side == kTop ? 1 : 0);
     for (int k = 0; k < 3; ++k) {
       m.tvFace[f].t[k] = static_cast<DWORD>(3 * f + static_cast<std::size_t>(k));
@@ -182,7 +185,7 @@ TEST_F(GltfSplits, ReadingBackGivesTheHostMesh) {
         const Face& got = m.faces[at];
         EXPECT_TRUE(got.v[0] == box.faces[f].v[0] && got.v[1] == box.faces[f].v[1] && got.v[2] == box.faces[f].v[2]) << f;
         EXPECT_EQ(got.smGroup, box.faces[f].smGroup) << f;
-        EXPECT_EQ(got.getMatID(), box.faces[f].getMatID()) << f;
+        EXPECT_EQ(got.flags, box.faces[f].flags) << "face " << f << ": its edges and material id";
         // U comes back exactly; V (stored as 1 - V) so that it writes the same 1 - V.
         for (int k = 0; k < 3; ++k) {
           const UVVert &uv = m.tVerts[m.tvFace[at].t[k]], &was = box.tVerts[box.tvFace[f].t[k]];

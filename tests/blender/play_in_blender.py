@@ -29,7 +29,9 @@ def read_obj(path):
             elif w[0] == 'vn':
                 vn.append([float(x) for x in w[1:4]])
             elif w[0] == 'f':
-                faces.append([[int(i) - 1 if i else -1 for i in (c.split('/') + ['', ''])[:3]] for c in w[1:]])
+                # A polygon is the fan of triangles the host keeps it as.
+                corners = [[int(i) - 1 if i else -1 for i in (c.split('/') + ['', ''])[:3]] for c in w[1:]]
+                faces += [[corners[0], corners[k], corners[k + 1]] for k in range(1, len(corners) - 1)]
     return numpy.array(v), numpy.array(vt), numpy.array(vn), faces
 
 
@@ -118,7 +120,9 @@ def check(case):
                     worst_uv = max(worst_uv, numpy.abs(numpy.array(uv[i].uv) - vt[face[k][1]]).max())
         result['uv'] = worst_uv if uv is not None else None
         result['normal'] = worst_normal
-        if uv is None or worst_uv > 2e-6 or worst_normal > 2e-6:
+        # Blender keeps custom normals packed (two 16-bit numbers a corner), so
+        # they come back within about 4e-4 of what the file holds.
+        if uv is None or worst_uv > 2e-6 or worst_normal > 1e-3:
             result['error'] = 'texture coordinates off by %s, normals by %g' % (worst_uv if uv else 'all', worst_normal)
     return result
 
@@ -129,7 +133,8 @@ def main():
     results = [check(c) for c in cases]
     json.dump(results, open(manifest + '.out', 'w'), indent=1)
     for r in results:
-        print('blender:', r['name'], r.get('error', 'ok'), 'worst of bound %.3f' % r['worst'], flush=True)
+        extra = ', texture coordinates within %.2g, normals within %.2g' % (r['uv'], r['normal']) if r.get('uv') is not None else ''
+        print('blender:', r['name'], r.get('error', 'ok'), 'worst of bound %.3f%s' % (r['worst'], extra), flush=True)
     sys.exit(1 if any('error' in r for r in results) else 0)
 
 

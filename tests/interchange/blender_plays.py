@@ -2,8 +2,8 @@
 # scenes (the demo; Percent above 100 and below 0 with the limits overridden; a
 # box of UV seams and hard edges), exports and renders them, and has Blender's
 # own importer (`blender -b --factory-startup`) play every frame of each file
-# (play_in_blender.py), the seamed box's texture coordinates and normals too.
-# Usage: test_blender_gltf.py BIN_DIR BLENDER
+# (blender_player.py), the seamed box's texture coordinates and normals too.
+# Usage: blender_plays.py BIN_DIR BLENDER
 import json
 import os
 import subprocess
@@ -106,7 +106,7 @@ def main():
         with open(manifest, 'w') as f:
             json.dump(cases, f)
         done = subprocess.run([blender, '-b', '--factory-startup', '--python-exit-code', '1',
-                               '--python', os.path.join(here, 'play_in_blender.py'), '--', manifest],
+                               '--python', os.path.join(here, 'blender_player.py'), '--', manifest],
                               stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
         print('\n'.join(line for line in done.stdout.splitlines() if line.startswith('blender:')))
         if done.returncode != 0:

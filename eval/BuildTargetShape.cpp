@@ -40,6 +40,10 @@ TargetShape* MorphChannelMod::BuildTargetShape(int c, TimeValue t, Object* input
   const Mesh noMesh;
   const Mesh& inMesh = in.tri ? in.tri->GetMesh() : noMesh;
   inputVertexCount = inMesh.getNumVerts();
+  // The old shape's positions, which a spline shape of the same size writes again
+  // in place when nothing else holds them.
+  SharedArray<Point3> spare;
+  if (ch.shape && ch.shape->verts.Unique()) spare = std::move(ch.shape->verts);
   delete ch.shape;
   ch.shape = nullptr;
 
@@ -102,7 +106,9 @@ TargetShape* MorphChannelMod::BuildTargetShape(int c, TimeValue t, Object* input
   pin.smoothing = GetSmoothing(c, t, ch.validity);
   pin.segment = seg - first;
   pin.fraction = f;
-  ProgressionOverPool(pin, &shape->verts[0].x);
+  if (spare.size() == static_cast<std::size_t>(shape->count)) shape->verts = std::move(spare);
+  // The kernel writes every position; a window it refuses leaves the input's.
+  if (shape->count > 0 && !ProgressionOverPool(pin, &shape->verts[0].x)) shape->verts = inMesh.verts;
 
   for (int i = 0; i < m; ++i) window[i].Release();
   in.Release();

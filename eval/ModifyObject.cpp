@@ -73,11 +73,17 @@ void MorphChannelMod::ModifyObject(TimeValue t, ModContext&, ObjectState* os, IN
 
   // The four lanes in one pass, over the host's threads: each vertex is computed
   // exactly as its lane computes it, and no lane reads what another writes.
+  Mesh& outMesh = outputObject->GetMesh();
   BlendChannel lanes[kMaxChannels];
   BlendInput in = GatherBlendInput(*this, lanes);
-  if (in.vertexCount > 0) BlendOverPool(in, &outputObject->GetMesh().verts[0].x);
+  // A blend of every vertex writes them all, so an earlier output's array serves.
+  const std::size_t blended = static_cast<std::size_t>(in.vertexCount);
+  if (blended == outMesh.verts.size() && spareVerts.Unique() && spareVerts.size() == blended) outMesh.verts = std::move(spareVerts);
+  // A blend the kernel refuses leaves the input's vertices.
+  if (in.vertexCount > 0 && !BlendOverPool(in, &outMesh.verts[0].x)) outMesh.verts = inMesh.verts;
 
   os->obj = outputObject;
+  if (resultMesh) spareVerts = resultMesh->verts;
   delete resultMesh;
   resultMesh = new Mesh(outputObject->GetMesh());
   outputObject->UpdateValidity(GEOM_CHAN_NUM, Interval(t, t));

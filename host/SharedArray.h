@@ -29,6 +29,10 @@ class SharedArray {
   void push_back(const T& x) { Edit().push_back(x); }
   void resize(std::size_t n) { Edit().resize(n); }
   void clear() { store_.reset(); }
+  // Whether this array alone holds its store, so that writing it copies nothing.
+  bool Unique() const { return store_ && store_.use_count() == 1; }
+  // Whether two arrays share one store: then they hold the same elements.
+  bool SharesStore(const SharedArray& o) const { return store_ && store_ == o.store_; }
 
   const std::vector<T>& Read() const {
     static const std::vector<T> none;

@@ -208,6 +208,9 @@ class MorphChannelMod : public Modifier, public IDataFileReader, public IChannel
   ICustButton* materialButton = nullptr;
   ICustButton* keysButton = nullptr;
   Mesh* resultMesh = nullptr;  // owned
+  // The vertices of an earlier output, which the next evaluation writes again in
+  // place once the host has let that output go: no fresh array at every frame.
+  SharedArray<Point3> spareVerts;
   int keyPercent = 1;
   int keyProgression = 0;
   int keySmoothing = 0;

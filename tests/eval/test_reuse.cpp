@@ -1,0 +1,79 @@
+// Arrays an evaluation writes again rather than makes anew: the output's vertices
+// and a spline shape's positions come back to the store of an earlier evaluation
+// once nothing else holds it, and never overwrite one that is still held.
+#include <gtest/gtest.h>
+
+#include <utility>
+
+#include "EvalFixture.h"
+#include "host/AnimState.h"
+
+namespace evaltest {
+namespace {
+
+constexpr int kN = 9000;
+
+class Reuse : public EvalTest {
+ protected:
+  // Channel 0 with two targets and Progression keyed from 30 at 0 to 170 at 4800,
+  // so every frame builds a new spline shape.
+  void AnimatedChannel() {
+    SetTarget(0, 0, MakeTarget(kN, Point3(1.0f, 0.0f, 0.0f)));
+    SetTarget(0, 1, MakeTarget(kN, Point3(0.0f, 2.0f, 0.5f), 1.5f));
+    SetTargetCount(0, 2);
+    mod->SetPercent(0, 0, 100.0f);
+    AnimateOn();
+    mod->SetProgression(0, 0, 30.0f);
+    mod->SetProgression(0, 4800, 170.0f);
+    AnimateOff();
+    SetMain(kMainNumChannels, 1);
+  }
+  // What a modifier that never reuses gives at t: a fresh one, same channel.
+  std::vector<Point3> Fresh(TriObject* input, TimeValue t) {
+    MorphChannelMod* kept = mod;
+    mod = new MorphChannelMod();
+    AnimatedChannel();
+    std::vector<Point3> v = Evaluate(input, t);
+    mod->DeleteThis();
+    mod = kept;
+    return v;
+  }
+  void TearDown() override {
+    EvalTest::TearDown();
+    ResetAnimState();
+  }
+};
+
+TEST_F(Reuse, OutputsAndShapesAlternateBetweenTwoStores) {
+  TriObject* input = Input(kN);
+  AnimatedChannel();
+  std::vector<const Point3*> outputs, shapes;
+  std::vector<std::vector<Point3>> results;
+  for (TimeValue t : {160, 320, 480, 640, 800, 960}) {
+    results.push_back(Evaluate(input, t));
+    outputs.push_back(std::as_const(lastOutput).verts.data());
+    shapes.push_back(static_cast<const TargetShape*>(mod->channels[0].shape)->verts.data());
+  }
+  for (std::size_t i = 2; i < outputs.size(); ++i) {
+    EXPECT_EQ(outputs[i], outputs[i - 2]) << "evaluation " << i;
+    EXPECT_EQ(shapes[i], shapes[i - 1]) << "evaluation " << i;
+  }
+  const TimeValue times[] = {160, 320, 480, 640, 800, 960};
+  for (std::size_t i = 0; i < results.size(); ++i)
+    EXPECT_TRUE(SameBits(results[i], Fresh(input, times[i]))) << "at " << times[i];
+}
+
+// Whoever keeps an output (a copy of the mesh, a view drawing it) keeps what it saw.
+TEST_F(Reuse, AHeldOutputIsNeverWrittenAgain) {
+  TriObject* input = Input(kN);
+  AnimatedChannel();
+  Evaluate(input, 160);
+  const Mesh held = lastOutput;
+  const std::vector<Point3> seen = held.verts;
+  for (TimeValue t : {320, 480, 640, 800}) Evaluate(input, t);
+  EXPECT_TRUE(SameBits(held.verts, seen));
+  EXPECT_TRUE(SameBits(held.verts, Fresh(input, 160)));
+}
+
+}  // namespace
+}  // namespace evaltest

@@ -1,6 +1,7 @@
 // ModifyObject and the modifier's other answers about evaluation: the morphed
 // mesh at a time, with each channel's shape rebuilt only when its cache is stale.
 #include <algorithm>
+#include <cstdint>
 
 #include "eval/BlendLane.h"
 #include "eval/PoolKernels.h"
@@ -10,13 +11,17 @@
 
 namespace {
 
-// The highest selected vertex below count, or -1 when none is.
+// The highest selected vertex below count, or -1 when none is: the last word
+// with a bit set below the end, from the top.
 int HighestSelected(const BitArray& sel, int count) {
-  int found = -1;
-  int end = std::min(count, sel.GetSize());
-  for (int i = 0; i < end; ++i)
-    if (sel[i]) found = i;
-  return found;
+  const int end = std::min(count, sel.GetSize());
+  const std::uint64_t* words = sel.Words();
+  for (int w = (end + 63) / 64 - 1; w >= 0; --w) {
+    std::uint64_t bits = words[w];
+    if (64 * w + 64 > end) bits &= (std::uint64_t{1} << (end - 64 * w)) - 1;
+    if (bits) return 64 * w + 63 - __builtin_clzll(bits);
+  }
+  return -1;
 }
 
 }  // namespace
@@ -46,8 +51,8 @@ void MorphChannelMod::ModifyObject(TimeValue t, ModContext&, ObjectState* os, IN
   mainBlock->GetValue(kMainRelative, 0, relative, unused);
   mainBlock->GetValue(kMainUseOrigin, 0, useOrigin, unused);
   if (useOrigin) {
-    BitArray sel = inMesh.VertSel();
-    int highest = sel.NumberSet() ? HighestSelected(sel, inputVertexCount) : -1;
+    const BitArray& sel = inMesh.VertSel();
+    int highest = HighestSelected(sel, inputVertexCount);
     if (highest < 0) {
       useOrigin = 0;
     } else {
@@ -64,9 +69,21 @@ void MorphChannelMod::ModifyObject(TimeValue t, ModContext&, ObjectState* os, IN
   for (int c = 0; c < numChannels; ++c) {
     ChannelState& ch = channels[c];
     if (!ch.validity.InInterval(t)) ch.dirty = 1;
-    if (ch.dirty || !ch.shape) ch.shape = BuildTargetShape(c, t, inputObject);
-    vertexMask[c] = ch.shape->sel;
-    if (!GetSelectedOnly(c) || vertexMask[c].NumberSet() == 0) vertexMask[c].SetAll();
+    // A channel without a target takes the input's vertices and selection: while
+    // its shape still shares both, a rebuild would make the same shape again.
+    const bool sameInput = !ch.target[0] && ch.shape && ch.shape->verts.SharesStore(inMesh.verts) &&
+                           ch.shape->sel.SharesStore(inMesh.VertSel());
+    if ((ch.dirty || !ch.shape) && !sameInput) ch.shape = BuildTargetShape(c, t, inputObject);
+    // The shape's selection, or all vertices when it has none set or the channel
+    // moves unselected ones too; either is kept from the last evaluation when it
+    // still holds, so a frame copies and counts no selection.
+    const BitArray& sel = ch.shape->sel;
+    if (GetSelectedOnly(c) && sel.NumberSet() > 0) {
+      vertexMask[c] = sel;
+    } else if (vertexMask[c].GetSize() != sel.GetSize() || vertexMask[c].NumberSet() != sel.GetSize()) {
+      vertexMask[c].SetSize(sel.GetSize());
+      vertexMask[c].SetAll();
+    }
     ch.dirty = 0;
   }
   for (int c = 0; c < numChannels; ++c) weight[c] = GetPercent(c, t);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 
+#include "eval/kernel/SilentChannels.h"
 #include "host/ParallelFor.h"
 
 namespace {
@@ -29,14 +30,33 @@ ProgressionInput Range(const ProgressionInput& in, int begin, int end) {
 }  // namespace
 
 int BlendOverPool(const BlendInput& in, float* out) {
+  // An empty range checks the input whole and writes nothing.
+  if (!BlendVertexRange(in, 0, 0, out)) return 0;
   const int n = in.vertexCount;
-  const int blocks = n > 0 ? (n + kBlendBlockVertices - 1) / kBlendBlockVertices : 0;
-  if (blocks <= 1) return BlendVertices(in, out);
-  const long blockBytes = 12L * kBlendBlockVertices * (std::max(in.channelCount, 0) + 2);
+  // Silent channels stay out of the blend; the input is proved bounded by a
+  // channel whose shape is the input's own array.
+  int baseBounded = 0;
+  for (int c = 0; c < in.channelCount; ++c) {
+    const BlendChannel& ch = in.channels[c];
+    if (ch.positions == in.base && ch.count == n && ch.bounded) baseBounded = 1;
+  }
+  BlendChannel heard[kBlendMaxChannels];
+  BlendInput blend = in;
+  blend.channels = heard;
+  blend.channelCount = 0;
+  for (int c = 0; c < in.channelCount; ++c)
+    if (!BlendChannelSilent(in, c, baseBounded)) heard[blend.channelCount++] = in.channels[c];
+  const bool mend = blend.channelCount < in.channelCount;
+  const int blocks = (n + kBlendBlockVertices - 1) / kBlendBlockVertices;
+  const long blockBytes = 12L * kBlendBlockVertices * (blend.channelCount + 2);
   std::atomic<int> ok{1};
   ParallelFor(blocks, Grain(blockBytes), [&](int b, int e) {
-    const int end = std::min(n, e * kBlendBlockVertices);
-    if (!BlendVertexRange(in, b * kBlendBlockVertices, end, out)) ok.store(0);
+    const int begin = b * kBlendBlockVertices, end = std::min(n, e * kBlendBlockVertices);
+    if (!BlendVertexRange(blend, begin, end, out)) {
+      ok.store(0);
+    } else if (mend) {
+      MendSilentZeros(in, begin, end, out);
+    }
   });
   return ok.load();
 }

@@ -9,7 +9,8 @@
 // threads costs more than they save, so small meshes stay on the calling thread.
 constexpr long kPoolRangeBytes = 1L << 20;
 
-// BlendVertices over the pool; answers as it does.
+// BlendVertices over the pool, leaving out the channels that add nothing
+// (BlendChannelSilent); answers as it does, with its bits.
 int BlendOverPool(const BlendInput& in, float* out);
 
 // InterpolateProgression over the pool; answers as it does.

@@ -1,8 +1,11 @@
-// BitArray: the host's bit set. Reading a bit beyond the size answers 0.
+// BitArray: the host's bit set. Reading a bit beyond the size answers 0. Copies
+// share their words until one of them is written, as a mesh's arrays do, and the
+// count of set bits is kept once found: an evaluation copies whole selections at
+// every frame and changes few.
 #pragma once
 #include <cstdint>
-#include <vector>
 #include "host/HostApi.h"
+#include "host/SharedArray.h"
 
 class HOSTAPI BitArray {
  public:
@@ -21,9 +24,13 @@ class HOSTAPI BitArray {
   }
   int NumberSet() const;
   bool operator==(const BitArray& b) const { return size == b.size && words == b.words; }
+  // Whether both are copies of one set whose words neither has written since: then
+  // they are equal without comparing.
+  bool SharesStore(const BitArray& b) const { return size == b.size && (size == 0 || words.SharesStore(b.words)); }
   const std::uint64_t* Words() const { return words.data(); }
 
  private:
   int size = 0;
-  std::vector<std::uint64_t> words;
+  SharedArray<std::uint64_t> words;
+  mutable int counted = -1;  // the bits set, or -1 until counted again
 };

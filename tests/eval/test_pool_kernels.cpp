@@ -74,6 +74,60 @@ TEST_P(PoolKernels, TheBlendGivesOneThreadsBits) {
   }
 }
 
+// Channels in use without a target (their shape the input's own array) and
+// channels at 0 % are left out of the blend: the result keeps the full blend's
+// bits, down to the sign of its zeros, with input vertices of -0 and +0.
+TEST_P(PoolKernels, LeavingOutSilentChannelsKeepsTheFullBlendsBits) {
+  enum Kind { kTarget, kNoTarget, kAtZero };
+  struct Scene {
+    const char* what;
+    int relative, align;
+    std::vector<Kind> kinds;
+  };
+  const Scene scenes[] = {
+      {"relative, 90 without targets", 1, 0, {kTarget, kNoTarget, kNoTarget, kTarget, kNoTarget}},
+      {"relative, only channels without targets", 1, 0, {kNoTarget, kNoTarget, kNoTarget}},
+      {"relative, aligned, some at 0 %", 1, 1, {kNoTarget, kAtZero, kTarget, kAtZero, kNoTarget}},
+      {"absolute, some at 0 %", 0, 0, {kAtZero, kTarget, kNoTarget, kAtZero, kTarget}},
+      {"absolute, aligned, only at 0 %", 0, 1, {kNoTarget, kAtZero, kAtZero}},
+      {"relative, targets at 0 % without a channel of the input", 1, 0, {kAtZero, kTarget, kAtZero}},
+  };
+  std::mt19937 rng(5);
+  const int n = 30011;
+  for (const Scene& s : scenes) {
+    for (bool halfSelected : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << s.what << (halfSelected ? ", half selected" : ""));
+      BlendData d;
+      d.base = RandomPoints(rng, n);
+      // Zeros of both signs in every component, where channels without targets
+      // decide the sign of the result.
+      for (int v = 0; v < n; v += 5) d.base[3 * static_cast<std::size_t>(v) + static_cast<std::size_t>(v % 3)] = v % 2 ? -0.0f : 0.0f;
+      d.relative = s.relative;
+      d.align = s.align;
+      d.alignVertex = 101;
+      for (int j = 0; j < 3; ++j) d.origin[j] = d.base[303 + static_cast<std::size_t>(j)];
+      const float weights[] = {45.0f, -30.0f, 0.0f, -0.0f, 130.0f, 100.0f};
+      for (std::size_t c = 0; c < s.kinds.size(); ++c) {
+        std::vector<float> shape = s.kinds[c] == kNoTarget ? d.base : RandomPoints(rng, n);
+        const float pct = s.kinds[c] == kAtZero ? (c % 2 ? -0.0f : 0.0f) : weights[c % 6];
+        if (halfSelected) {
+          d.AddChannel(std::move(shape), MakeSelection(n, [c](int v) { return (v + static_cast<int>(c)) % 2 == 0; }), n, pct);
+        } else {
+          d.AddChannel(std::move(shape), pct);
+        }
+      }
+      BlendInput& in = const_cast<BlendInput&>(d.Bind());
+      for (std::size_t c = 0; c < s.kinds.size(); ++c) {
+        if (s.kinds[c] == kNoTarget) d.channels[c].positions = in.base;
+      }
+      std::vector<float> want(3 * static_cast<std::size_t>(n), Sentinel()), got(want.size(), Sentinel());
+      ASSERT_EQ(1, BlendVertices(in, want.data()));
+      ASSERT_EQ(1, BlendOverPool(in, got.data()));
+      EXPECT_TRUE(SameBits(got, want));
+    }
+  }
+}
+
 TEST_P(PoolKernels, TheProgressionGivesOneThreadsBits) {
   std::mt19937 rng(11);
   const int n = 200003;

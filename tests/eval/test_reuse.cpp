@@ -28,11 +28,16 @@ class Reuse : public EvalTest {
     AnimateOff();
     SetMain(kMainNumChannels, 1);
   }
-  // What a modifier that never reuses gives at t: a fresh one, same channel.
+  // What a modifier that never reuses gives at t: a fresh one, same channels.
   std::vector<Point3> Fresh(TriObject* input, TimeValue t) {
     MorphChannelMod* kept = mod;
     mod = new MorphChannelMod();
     AnimatedChannel();
+    SetMain(kMainNumChannels, kept->numChannels);
+    for (int c = 1; c < kept->numChannels; ++c) {
+      mod->SetPercent(c, 0, kept->GetPercent(c, t));
+      mod->channelBlock[c]->SetValue(kChanSelectedOnly, 0, kept->GetSelectedOnly(c));
+    }
     std::vector<Point3> v = Evaluate(input, t);
     mod->DeleteThis();
     mod = kept;
@@ -73,6 +78,43 @@ TEST_F(Reuse, AHeldOutputIsNeverWrittenAgain) {
   for (TimeValue t : {320, 480, 640, 800}) Evaluate(input, t);
   EXPECT_TRUE(SameBits(held.verts, seen));
   EXPECT_TRUE(SameBits(held.verts, Fresh(input, 160)));
+}
+
+// Channels in use without a target keep their shape while the input stands, and
+// follow it when its vertices or its selection change.
+TEST_F(Reuse, ChannelsWithoutTargetsFollowTheInputWithoutRebuildingEachFrame) {
+  TriObject* input = Input(kN, {4, 5, 6});
+  AnimatedChannel();
+  SetMain(kMainNumChannels, 5);
+  for (int c = 1; c < 5; ++c) {
+    mod->SetPercent(c, 0, 20.0f * static_cast<float>(c));
+    mod->channelBlock[c]->SetValue(kChanSelectedOnly, 0, c % 2);
+  }
+  auto shapes = [&] {
+    std::vector<const TargetShape*> s;
+    for (int c = 1; c < 5; ++c) s.push_back(mod->channels[c].shape);
+    return s;
+  };
+  std::vector<Point3> first = Evaluate(input, 160);
+  const std::vector<const TargetShape*> kept = shapes();
+  std::vector<Point3> second = Evaluate(input, 320);
+  EXPECT_EQ(shapes(), kept);
+  EXPECT_TRUE(SameBits(second, Fresh(input, 320)));
+  EXPECT_TRUE(SameBits(first, Fresh(input, 160)));
+
+  // New input vertices and then a new selection: every such channel takes them.
+  input->GetMesh().setVert(9, Point3(7.0f, 7.0f, 7.0f));
+  Evaluate(input, 320);
+  for (int c = 1; c < 5; ++c) {
+    const TargetShape& s = *mod->channels[c].shape;
+    EXPECT_EQ(s.verts[9], Point3(7.0f, 7.0f, 7.0f)) << "channel " << c;
+  }
+  input->GetMesh().VertSel().Set(8000);
+  Evaluate(input, 320);
+  for (int c = 1; c < 5; ++c) {
+    EXPECT_EQ(mod->channels[c].shape->sel, input->GetMesh().VertSel()) << "channel " << c;
+    EXPECT_EQ(mod->vertexMask[c].NumberSet(), c % 2 ? 4 : kN) << "channel " << c;
+  }
 }
 
 }  // namespace

@@ -6,6 +6,9 @@
 #include <string>
 #include <tuple>
 
+#include <functional>
+#include <vector>
+
 #include "host/BitArray.h"
 #include "host/ClassDesc.h"
 #include "host/Interval.h"
@@ -41,6 +44,40 @@ TEST_P(BitArraySizes, BitsPastTheSizeStayClearThroughResizes) {
   EXPECT_TRUE(fresh == b);
   b.SetSize(n);
   EXPECT_EQ(b.NumberSet(), 0);
+}
+
+// Copies share their words until one is written; each write, of either copy,
+// leaves the other and its count of set bits as they were.
+TEST_P(BitArraySizes, CopiesKeepTheirBitsAndCountsWhenEitherIsWritten) {
+  const int n = GetParam();
+  BitArray a(n);
+  for (int i = 0; i < n; i += 3) a.Set(i);
+  const int third = a.NumberSet();
+  EXPECT_EQ(third, (n + 2) / 3);
+  const std::vector<std::function<void(BitArray&)>> writes = {
+      [](BitArray& b) { b.SetAll(); },       [](BitArray& b) { b.ClearAll(); },
+      [](BitArray& b) { b.Set(1); },         [n](BitArray& b) { b.Clear(n - 1); },
+      [n](BitArray& b) { b.SetSize(n + 70, 1); }, [n](BitArray& b) { b.SetSize(n / 2); }};
+  for (std::size_t k = 0; k < writes.size(); ++k) {
+    BitArray copy = a;
+    EXPECT_TRUE(copy.SharesStore(a) || n == 0);
+    writes[k](copy);
+    int counted = 0;
+    for (int i = 0; i < copy.GetSize(); ++i) counted += copy[i];
+    EXPECT_EQ(copy.NumberSet(), counted) << "write " << k;
+    EXPECT_EQ(a.NumberSet(), third) << "write " << k;
+    for (int i = 0; i < n; ++i) ASSERT_EQ(a[i], i % 3 == 0 ? 1 : 0) << "write " << k << ", bit " << i;
+    // And the other way round: the original written, the copy kept.
+    BitArray kept = a;
+    BitArray written = a;
+    writes[k](written);
+    for (int i = 0; i < n; ++i) ASSERT_EQ(kept[i], i % 3 == 0 ? 1 : 0) << "write " << k << ", bit " << i;
+    EXPECT_EQ(kept.NumberSet(), third);
+  }
+  BitArray same(n);
+  for (int i = 0; i < n; i += 3) same.Set(i);
+  EXPECT_TRUE(same == a);
+  EXPECT_FALSE(same.SharesStore(a) && n > 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(BitArray, BitArraySizes, ::testing::Values(0, 1, 63, 64, 65, 127, 130));

@@ -12,6 +12,7 @@
 #include "KernelTestData.h"
 #include "ReferenceBlend.h"
 #include "eval/kernel/BlendKernel.h"
+#include "eval/kernel/SilentChannels.h"
 
 namespace {
 
@@ -195,6 +196,17 @@ TEST_P(BlendKernelPaths, EachLaneWritesOnlyItsOwnVertices) {
   }
 }
 
+// The plain form of one vertex, which mends the results of a blend without its
+// silent channels, gives every vertex the bits of the scalar lanes.
+TEST_P(BlendKernelPaths, OneVertexInThePlainFormHasTheBlendsBits) {
+  BlendData d = MakeData(GetParam());
+  const BlendInput& in = d.Bind();
+  const std::vector<float> want = Reference(in);
+  std::vector<float> got(want.size(), Sentinel());
+  for (int v = 0; v < in.vertexCount; ++v) BlendOneVertex(in, v, &got[3 * static_cast<std::size_t>(v)]);
+  ExpectSameBits(got, want, "one vertex at a time");
+}
+
 // Ranges of whole blocks, blended last first into one output, as threads may finish
 // them: every range gives the whole blend's bits and writes nothing outside itself.
 TEST_P(BlendKernelPaths, BlockRangesInAnyOrderGiveTheWholeBlendsBits) {
@@ -220,6 +232,54 @@ TEST_P(BlendKernelPaths, BlockRangesInAnyOrderGiveTheWholeBlendsBits) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BlendKernel, BlendKernelPaths, testing::ValuesIn(AllCases()), CaseName);
+
+TEST(BlendKernelSilent, OnlyChannelsThatAddZerosAreSilent) {
+  const int n = 100;
+  const float huge = std::ldexp(1.0f, 110);
+  struct Case {
+    const char* what;
+    bool sharesInput;  // the shape is the input's own array
+    float pct;
+    int relative, align;
+    float shapeScale;  // 0: the shape is the input moved by 1
+    bool baseBounded;
+    int silent;
+  };
+  const Case cases[] = {
+      {"the input itself, relative", true, 60.0f, 1, 0, 1.0f, true, 1},
+      {"the input itself, negative weight", true, -35.0f, 1, 0, 1.0f, true, 1},
+      {"the input itself, aligned", true, 60.0f, 1, 1, 1.0f, true, 1},
+      {"the input itself, infinite weight", true, INFINITY, 1, 0, 1.0f, true, 0},
+      {"the input itself, weight no number", true, NAN, 1, 0, 1.0f, true, 0},
+      {"the input itself, absolute", true, 60.0f, 0, 0, 1.0f, true, 0},
+      {"the input itself, absolute at 0", true, 0.0f, 0, 0, 1.0f, true, 1},
+      {"a target at 0, relative", false, 0.0f, 1, 0, 0.0f, true, 1},
+      {"a target at -0, absolute", false, -0.0f, 0, 1, 0.0f, false, 1},
+      {"a target at 0 over an unbounded input", false, 0.0f, 1, 0, 0.0f, false, 0},
+      {"an unbounded target at 0", false, 0.0f, 0, 0, huge, true, 0},
+      {"a target at 0 far from the coordinate vertex", false, 0.0f, 0, 1, huge / 4096.0f, true, 0},
+      {"a target at 1e-44 %, which is no weight", false, 1e-44f, 0, 0, 0.0f, true, 1},
+      {"a target at 1 %", false, 1.0f, 1, 0, 0.0f, true, 0},
+  };
+  for (const Case& c : cases) {
+    BlendData d;
+    std::mt19937 rng(3);
+    d.base = RandomPoints(rng, n);
+    d.relative = c.relative;
+    d.align = c.align;
+    d.alignVertex = 7;
+    for (int j = 0; j < 3; ++j) d.origin[j] = d.base[21 + j];
+    std::vector<float> shape(d.base);
+    for (float& x : shape) x = c.shapeScale == 0.0f ? x + 1.0f : x * c.shapeScale;
+    d.AddChannel(shape, c.pct);
+    BlendInput& in = const_cast<BlendInput&>(d.Bind());
+    if (c.sharesInput) {
+      d.channels[0].positions = in.base;
+      d.channels[0].bounded = BlendPositionsBounded(in.base, n);
+    }
+    EXPECT_EQ(BlendChannelSilent(in, 0, c.baseBounded), c.silent) << c.what;
+  }
+}
 
 TEST(BlendKernelRanges, RangesOffABlockOrOutsideTheMeshAreRefusedUnwritten) {
   BlendData d;

@@ -6,7 +6,10 @@
 #include "eval/ConvertToTriMesh.h"
 #include "eval/TargetShape.h"
 #include "eval/PoolKernels.h"
+#include "eval/kernel/ChannelArithmetic.h"
 #include "model/MorphChannelMod.h"
+
+static_assert(kMaxTargets == kChannelMaxTargets, "a channel's slots are the window's slots");
 
 namespace {
 
@@ -58,14 +61,11 @@ TargetShape* MorphChannelMod::BuildTargetShape(int c, TimeValue t, Object* input
   Interval countValid = FOREVER;
   channelBlock[c]->GetValue(kChanTargetCount, t, n, countValid);
   ch.validity = FOREVER;
-  float p = GetProgression(c, t, ch.validity);
   // The window never reaches past the slots that exist, and a value that is no
   // number starts at the input.
-  n = std::clamp(n, 0, kMaxTargets);
-  if (!(p >= 0.0f)) p = 0.0f;
-  p = std::min(p, 100.0f * static_cast<float>(n));
+  const TargetWindow window = TargetWindowOf(GetProgression(c, t, ch.validity), n);
 
-  if (n == 1 && p == 100.0f) {
+  if (window.singleEnd) {
     // A target that is no mesh leaves the input in its place, as an empty slot does.
     Converted only = Convert(ch.target[0], t);
     shape = new TargetShape(only.tri ? only.tri->GetMesh() : inMesh);
@@ -74,16 +74,8 @@ TargetShape* MorphChannelMod::BuildTargetShape(int c, TimeValue t, Object* input
     return shape;
   }
 
-  int j = static_cast<int>(std::floor(static_cast<double>(p) / 100.0));
-  int first = j - 1;
-  int last = std::min(first + 3, n);
-  first = std::max(first, 0);
-  int m = last - first;
-
-  float u = static_cast<float>(static_cast<double>(p) / 100.0);
-  int seg = static_cast<int>(std::floor(u));
-  float f = u - static_cast<float>(seg);
-
+  const int first = window.first;
+  const int m = window.count;
   shape = new TargetShape(inMesh);
   if (m <= 0) {
     // No target counted: every point stays on its input vertex.
@@ -91,26 +83,26 @@ TargetShape* MorphChannelMod::BuildTargetShape(int c, TimeValue t, Object* input
     return shape;
   }
 
-  Converted window[kProgressionMaxWindow];
+  Converted targets[kProgressionMaxWindow];
   ProgressionInput pin{};
   pin.vertexCount = inputVertexCount;
   pin.base = Floats(inMesh);
   pin.windowCount = m;
   for (int i = 0; i < m; ++i) {
     // Empty slots and targets that are no mesh stand in as the input itself.
-    window[i] = Convert(ch.target[first + i], t);
-    const Mesh& w = window[i].tri ? window[i].tri->GetMesh() : inMesh;
+    targets[i] = Convert(ch.target[first + i], t);
+    const Mesh& w = targets[i].tri ? targets[i].tri->GetMesh() : inMesh;
     pin.windowVertexCount[i] = w.getNumVerts();
     pin.window[i] = Floats(w);
   }
   pin.smoothing = GetSmoothing(c, t, ch.validity);
-  pin.segment = seg - first;
-  pin.fraction = f;
+  pin.segment = window.segment;
+  pin.fraction = window.fraction;
   if (spare.size() == static_cast<std::size_t>(shape->count)) shape->verts = std::move(spare);
   // The kernel writes every position; a window it refuses leaves the input's.
   if (shape->count > 0 && !ProgressionOverPool(pin, &shape->verts[0].x)) shape->verts = inMesh.verts;
 
-  for (int i = 0; i < m; ++i) window[i].Release();
+  for (int i = 0; i < m; ++i) targets[i].Release();
   in.Release();
   return shape;
 }

@@ -1,6 +1,7 @@
 // Reading and writing channel values. Percent is limited to Min and Max here
 // (unless Override Limits is on) and Progression clamped to the targets here;
 // code that reads the blocks directly sees the stored values.
+#include "eval/kernel/ChannelArithmetic.h"
 #include "model/BlockValues.h"
 #include "model/MorphChannelMod.h"
 
@@ -8,11 +9,7 @@ float MorphChannelMod::GetPercent(int c, TimeValue t, Interval& valid) {
   float v = ReadFloat(channelBlock[c], kChanPercent, t, valid);
   Interval limitsValid = FOREVER;
   if (ReadInt(mainBlock, kMainOverrideLimits, t, limitsValid)) return v;
-  float max = GetMaxPercent(c);
-  float min = GetMinPercent(c);
-  if (v > max) v = max;
-  if (v < min) v = min;
-  return v;
+  return LimitedPercent(v, GetMinPercent(c), GetMaxPercent(c), 0);
 }
 
 float MorphChannelMod::GetPercent(int c, TimeValue t) {
@@ -28,10 +25,7 @@ void MorphChannelMod::SetPercent(int c, TimeValue t, float v) {
 float MorphChannelMod::GetProgression(int c, TimeValue t, Interval& valid) {
   float p = ReadFloat(channelBlock[c], kChanProgression, t, valid);
   int n = ReadInt(channelBlock[c], kChanTargetCount, t, valid);
-  if (p < 0.0f) p = 0.0f;
-  float end = 100.0f * static_cast<float>(n);
-  if (end < p) p = end;
-  return p;
+  return ClampedProgression(p, n);
 }
 
 float MorphChannelMod::GetProgression(int c, TimeValue t) {

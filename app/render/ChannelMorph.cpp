@@ -2,25 +2,17 @@
 // layout: the main and channel parameter blocks and the target references.
 #include "app/render/ChannelMorph.h"
 
-#include <cmath>
 
 #include "app/render/Render.h"
 #include "app/scene/BlendcraftLayout.h"
 #include "app/scene/BlockValues.h"
 #include "app/scene/Scene.h"
+#include "eval/kernel/ChannelArithmetic.h"
 #include "host/AnimState.h"
 #include "host/Object.h"
 #include "host/ParamBlock.h"
 
 namespace {
-
-using Basis = std::array<double, 4>;  // the input vertex, then window targets 0..2
-
-Basis Unit(int i) {
-  Basis b{};
-  b[static_cast<std::size_t>(i)] = 1.0;
-  return b;
-}
 
 bool AnySet(const BitArray& bits) { return bits.NumberSet() > 0; }
 
@@ -62,59 +54,24 @@ ProgressionCoefficients ProgressionCoefficientsOf(float progression, float smoot
                                                   const std::array<bool, 25>& filled) {
   ProgressionCoefficients out;
   if (!filled[0] || targetCount < 1) return out;
-  float p = progression < 0.0f ? 0.0f : progression;
-  float end = 100.0f * static_cast<float>(targetCount);
-  if (end < p) p = end;
-  if (targetCount == 1 && p == 100.0f) {
+  // The window and the knots' weights as the module's target shape takes them.
+  const TargetWindow window = TargetWindowOf(ClampedProgression(progression, targetCount), targetCount);
+  double weights[kProgressionMaxWindow + 1] = {};
+  ProgressionKnotWeights(window, smoothing, weights);
+  if (window.singleEnd) {
     out.input = 0.0;
     out.slot[0] = 1.0;
     return out;
   }
-  int j = static_cast<int>(std::floor(static_cast<double>(p) / 100.0));
-  int first = j - 1;
-  int last = std::min(first + 3, targetCount);
-  first = std::max(first, 0);
-  int m = last - first;
-  float u = p / 100.0f;
-  int seg = static_cast<int>(std::floor(u));
-  double f = static_cast<double>(u - static_cast<float>(seg));
-  double s = smoothing;
-  // Knot 0 is the input vertex; knot i + 1 is window target i, with handles at
-  // plus and minus s times (next knot - previous knot) between the ends.
-  std::array<Basis, 4> knot{}, in{}, out4{};
-  knot[0] = in[0] = out4[0] = Unit(0);
-  Basis prev = Unit(0);
-  for (int i = 0; i + 1 < m; ++i) {
-    Basis a = Unit(1 + i), next = Unit(2 + i), lo{}, hi{};
-    for (std::size_t k = 0; k < 4; ++k) {
-      double tan = s * (next[k] - prev[k]);
-      lo[k] = a[k] - tan;
-      hi[k] = a[k] + tan;
+  out.input = weights[0];
+  for (int i = 0; i < window.count; ++i) {
+    auto slot = static_cast<std::size_t>(window.first + i);
+    // An empty slot inside the window stands for the input vertex.
+    if (filled[slot]) {
+      out.slot[slot] += weights[i + 1];
+    } else {
+      out.input += weights[i + 1];
     }
-    knot[static_cast<std::size_t>(i) + 1] = a;
-    in[static_cast<std::size_t>(i) + 1] = lo;
-    out4[static_cast<std::size_t>(i) + 1] = hi;
-    prev = a;
-  }
-  knot[static_cast<std::size_t>(m)] = in[static_cast<std::size_t>(m)] = out4[static_cast<std::size_t>(m)] = Unit(m);
-  int a = seg - first;
-  Basis c{};
-  if (a < 0) {
-    c = knot[0];
-  } else if (a + 1 >= m + 1) {
-    c = knot[static_cast<std::size_t>(m)];
-  } else {
-    double r = 1.0 - f;
-    double b0 = r * r * r, b1 = 3.0 * r * r * f, b2 = 3.0 * r * f * f, b3 = f * f * f;
-    auto ua = static_cast<std::size_t>(a);
-    for (std::size_t k = 0; k < 4; ++k)
-      c[k] = knot[ua][k] * b0 + out4[ua][k] * b1 + in[ua + 1][k] * b2 + knot[ua + 1][k] * b3;
-  }
-  out.input = c[0];
-  for (int i = 0; i < m; ++i) {
-    auto slot = static_cast<std::size_t>(first + i);
-    if (filled[slot]) out.slot[slot] += c[static_cast<std::size_t>(i) + 1];
-    else out.input += c[static_cast<std::size_t>(i) + 1];
   }
   return out;
 }
@@ -155,7 +112,7 @@ bool ReadChannelMorph(const Scene& scene, SceneNode* node, int first, int last, 
     error = "the modifier of " + nodeName + " has no parameters";
     return false;
   }
-  if (!IntAt(mainBlock, 1, 0)) {
+  if (!IntAt(mainBlock, L::kRelative, 0)) {
     why = "the morph of " + nodeName + " is absolute";
     return false;
   }
@@ -167,7 +124,7 @@ bool ReadChannelMorph(const Scene& scene, SceneNode* node, int first, int last, 
     }
   const BitArray& baseSel = read.base.vertSel;
   int origin = -1;
-  if (IntAt(mainBlock, 2, 0))
+  if (IntAt(mainBlock, L::kUseOrigin, 0))
     for (int v = numVerts - 1; v >= 0 && origin < 0; --v)
       if (baseSel[v]) origin = v;
 
@@ -251,13 +208,10 @@ bool ReadChannelMorph(const Scene& scene, SceneNode* node, int first, int last, 
     TimeValue t = (first + static_cast<int>(f)) * tpf;
     std::vector<float>& w = read.weights[f];
     w.assign(read.targets.size(), 0.0f);
-    const bool override = IntAt(mainBlock, 3, t) != 0;
+    const int override = IntAt(mainBlock, L::kOverrideLimits, t) != 0;
     for (const Channel& ch : channels) {
-      float percent = FloatAt(ch.block, L::kPercent, t);
-      if (!override) {
-        percent = std::min(percent, FloatAt(ch.block, 5, 0));
-        percent = std::max(percent, FloatAt(ch.block, 4, 0));
-      }
+      const float percent = LimitedPercent(FloatAt(ch.block, L::kPercent, t), FloatAt(ch.block, L::kMin, 0),
+                                           FloatAt(ch.block, L::kMax, 0), override);
       ProgressionCoefficients k = ProgressionCoefficientsOf(FloatAt(ch.block, L::kProgression, t),
                                                             FloatAt(ch.block, L::kSmoothing, t), ch.count, ch.filled);
       for (std::size_t i = 0; i < ch.target.size(); ++i)

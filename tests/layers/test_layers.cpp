@@ -131,8 +131,9 @@ TEST(Layers, IncludesPointDownOnly) {
         }
       } else {
         std::vector<std::string> allowed = rule.allowedQuoted;
-        if (std::string(rule.folder) != "eval/kernel" && std::string(rule.folder) != "host" &&
-            std::string(rule.folder).rfind("app", 0) != 0)
+        // The module's arithmetic on plain arrays serves everything above the host,
+        // the host program included, which calls it rather than keep a copy.
+        if (std::string(rule.folder) != "eval/kernel" && std::string(rule.folder) != "host")
           allowed.push_back("eval/kernel/");
         EXPECT_TRUE(StartsWithAny(inc.name, allowed))
             << inc.file << ":" << inc.line << " includes \"" << inc.name << "\"";

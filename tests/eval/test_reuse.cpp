@@ -117,5 +117,30 @@ TEST_F(Reuse, ChannelsWithoutTargetsFollowTheInputWithoutRebuildingEachFrame) {
   }
 }
 
+// Keying or setting one channel marks that channel alone: every other shape, spline
+// or target, stays the one built before.
+TEST_F(Reuse, KeyingOneChannelRebuildsNoOtherShape) {
+  TriObject* input = Input(kN);
+  AnimatedChannel();
+  for (int c = 1; c < 4; ++c) {
+    SetTarget(c, 0, MakeTarget(kN, Point3(0.5f * static_cast<float>(c), 0.0f, 0.0f)));
+    SetTargetCount(c, 1);
+    mod->SetPercent(c, 0, 25.0f);
+  }
+  mod->SetProgression(2, 0, 40.0f);  // a spline shape
+  SetMain(kMainNumChannels, 4);
+  Evaluate(input, 160);
+  // Copies of the shapes' positions: a rebuilt shape has positions of its own.
+  std::vector<SharedArray<Point3>> before;
+  for (int c = 0; c < 4; ++c) before.push_back(mod->channels[c].shape->verts);
+  AnimateOn();
+  mod->SetPercent(3, 800, 90.0f);
+  AnimateOff();
+  mod->SetPercent(1, 0, 60.0f);
+  Evaluate(input, 160);
+  for (int c : {0, 2})
+    EXPECT_TRUE(mod->channels[c].shape->verts.SharesStore(before[static_cast<std::size_t>(c)])) << "channel " << c;
+}
+
 }  // namespace
 }  // namespace evaltest

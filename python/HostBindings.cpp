@@ -5,7 +5,10 @@
 #include "app/jobs/Job.h"
 #include "app/jobs/JobStepActions.h"
 #include "app/jobs/StateDump.h"
+#include "app/scene/ThreadCount.h"
 #include "host/AnimState.h"
+#include "host/Hold.h"
+#include "host/ParallelFor.h"
 #include "python/Bindings.h"
 
 namespace py = pybind11;
@@ -37,9 +40,23 @@ ErrorKind AddingNode(const Host& h, const std::string& name, ErrorKind otherwise
 
 std::string FrameRange(int first, int last) { return std::to_string(first) + "-" + std::to_string(last); }
 
-void Steps(const Host& h, const char* action, int count, ErrorKind kind) {
-  if (count < 1) Raise(ErrorKind::kValue, "count must be 1 or more");
-  h->Run(JobStepOf(action, {{"count", count}}), kind);
+// Undoes or redoes count steps, all or none, one step at a time so that each
+// step's name is known: one name for no count, a list of them for a count.
+py::object Steps(const Host& h, const char* action, std::optional<int> count) {
+  bool undo = std::string(action) == "undo";
+  int n = count.value_or(1);
+  if (n < 1) Raise(ErrorKind::kValue, "count must be 1 or more");
+  h->App();
+  int there = undo ? theHold.NumUndoSteps() : theHold.NumRedoSteps();
+  if (there < n)
+    Raise(ErrorKind::kRefused, there == 0 ? std::string("there is nothing to ") + action
+                                          : "there are only " + std::to_string(there) + " steps to " + action);
+  py::list names;
+  for (int i = 0; i < n; ++i) {
+    names.append(undo ? theHold.UndoName() : theHold.RedoName());
+    h->Run(JobStepOf(action, {{"count", 1}}));
+  }
+  return count ? py::object(names) : py::object(names[0]);
 }
 
 std::vector<std::string> RunJobObject(const Host& h, const py::object& job, const std::optional<py::object>& folder) {
@@ -61,10 +78,20 @@ std::vector<std::string> RunJobObject(const Host& h, const py::object& job, cons
 
 void BindHost(py::module_& m) {
   ClassOf<HostClass>(m, "Host")
-      .def(py::init([](const std::optional<py::object>& module) { return Session::Open(module ? PathText(*module) : ""); }),
-           py::arg("module") = py::none(),
+      .def(py::init([](const std::optional<py::object>& module, std::optional<int> threads) {
+             std::string error;
+             int count = 0;
+             if (threads && !ParseThreadCount(std::to_string(*threads), count, error)) Raise(ErrorKind::kValue, error);
+             if (!SizeThreadPool(count, error)) Raise(ErrorKind::kValue, error);
+             return Session::Open(module ? PathText(*module) : "");
+           }),
+           py::arg("module") = py::none(), py::kw_only(), py::arg("threads") = py::none(),
            "Loads the module file `module`; by default the BLENDCRAFT_MODULE setting, else the package's own "
-           "blendc.dlm. Raises FileNotFoundError when there is no such file and Error when it is no module.")
+           "blendc.dlm. threads sizes the evaluation's thread pool as the program's --threads does; by default "
+           "the BLENDCRAFT_THREADS setting, else every core the process may use. Raises FileNotFoundError "
+           "when there is no such file, Error when it is no module, ValueError for a thread count that is none.")
+      .def_property_readonly("threads", [](const Host&) { return GetParallelThreads(); },
+                             "The threads the evaluation's pool uses, the calling thread included.")
       .def("__repr__",
            [](const Host& h) {
              if (!h->IsOpen()) return std::string("<blendcraft.Host (closed)>");
@@ -131,12 +158,16 @@ void BindHost(py::module_& m) {
           [](const Host& h, bool on) { h->Run(JobStepOf("animate", {{"on", on}})); },
           "Animate mode: while on, values changed away from frame 0 are keyed at the current time.")
       .def(
-          "undo", [](const Host& h, int count) { Steps(h, "undo", count, ErrorKind::kRefused); }, py::arg("count") = 1,
-          "Undoes the last count undo steps of the host (a pick, a compound target, keys, a load of "
-          "animation data); Error when there are fewer.")
+          "undo", [](const Host& h, std::optional<int> count) { return Steps(h, "undo", count); },
+          py::arg("count") = py::none(),
+          "Undoes the host's last undo step and answers its name (\"Pick Target\", \"Set Keys\", ...); with "
+          "count, the last count steps, answering their names, last first. Error, with nothing undone, when "
+          "there are fewer.")
       .def(
-          "redo", [](const Host& h, int count) { Steps(h, "redo", count, ErrorKind::kRefused); }, py::arg("count") = 1,
-          "Redoes count undone steps; Error when there are fewer.")
+          "redo", [](const Host& h, std::optional<int> count) { return Steps(h, "redo", count); },
+          py::arg("count") = py::none(),
+          "Redoes the last undone step and answers its name; with count, count steps and their names. Error, "
+          "with nothing redone, when there are fewer.")
       .def(
           "save_scene",
           [](const Host& h, const py::object& file) { return h->Run(JobStepOf("save-scene", {{"file", PathText(file)}})).at(0); },

@@ -19,6 +19,17 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for needed in libc6 libstdc++6; do
   grep -q "$needed" <<<"$depends" || { echo "package does not depend on $needed: $depends" >&2; exit 1; }
 done
+# The Python package's extension is built for one interpreter version and hands
+# out numpy arrays.
+if grep -q '/dist-packages/blendcraft/_blendcraft' <<<"$contents"; then
+  for f in __init__.py _keys.py _blendcraft.pyi py.typed; do
+    grep -q "/dist-packages/blendcraft/$f\$" <<<"$contents" || { echo "package lacks blendcraft/$f" >&2; exit 1; }
+  done
+  minor=$(/usr/bin/python3 -c 'import sys; print(sys.version_info[1])')
+  for needed in "python3 (>= 3.$minor)" "python3 (<< 3.$((minor + 1)))" "python3-numpy"; do
+    grep -qF "$needed" <<<"$depends" || { echo "package does not declare $needed: $depends" >&2; exit 1; }
+  done
+fi
 for tool in gtest gmock benchmark clang cmake -dev; do
   if grep -q -- "$tool" <<<"$depends"; then echo "package depends on the build tool $tool: $depends" >&2; exit 1; fi
 done

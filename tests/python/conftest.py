@@ -1,6 +1,7 @@
 """Fixtures of the Python package's tests: an open Host per test, small meshes
 made from numpy, and reading OBJ files back as float32 positions."""
 import os
+import re
 
 import numpy as np
 import pytest
@@ -47,6 +48,12 @@ def write_obj(path, points, faces):
 def read_obj_positions(path):
     rows = [line.split()[1:4] for line in open(path) if line.startswith("v ")]
     return np.array(rows, dtype=np.float32)
+
+
+def docs_examples():
+    """The Python blocks of docs/python.md, in order; each runs on its own."""
+    text = open(os.path.join(os.environ["BLENDCRAFT_SOURCE_DIR"], "docs", "python.md")).read()
+    return re.findall(r"```python\n(.*?)```", text, re.S)
 
 
 @pytest.fixture

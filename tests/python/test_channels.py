@@ -77,7 +77,7 @@ def test_a_key_on_a_channel_without_targets_raises_the_module_message(triangle_s
 def test_a_masked_channel_moves_only_the_selected_vertices(host):
     points, faces = grid(4)
     base = host.add_mesh("Base", points, faces)
-    lifted = host.add_mesh("Lifted", points + np.float32([0, 0, 1]), faces)
+    lifted = host.add_mesh("Lifted", points + np.array([0, 0, 1], dtype=np.float32), faces)
     chosen = [0, 5, 10]
     # The channel's mask is its target's vertex selection.
     lifted.select_vertices(chosen)

@@ -1,5 +1,7 @@
 """A script and the job of the same actions leave the same state: the same
 parameter blocks, keys, targets, undo history and windows."""
+from typing import Any
+
 import blendcraft as bc
 
 
@@ -17,7 +19,7 @@ def build_by_script(host):
     host.frame = 4
 
 
-JOB = [
+JOB: list[dict[str, Any]] = [
     {"do": "create-primitive", "type": "sphere", "node": "Ball", "params": {"radius": 10, "segments": 8}},
     {"do": "create-primitive", "type": "sphere", "node": "Big", "params": {"radius": 20, "segments": 8}},
     {"do": "add-modifier", "node": "Ball"},

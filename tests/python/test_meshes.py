@@ -95,3 +95,36 @@ def test_every_class_says_what_it_is(triangle_scene, host):
     assert reprs[0] == f"<blendcraft.Host with 3 nodes, module {host.module_path}>"
     host.close()
     assert repr(host) == "<blendcraft.Host (closed)>"
+
+
+# The pool is sized as the program sizes it; every size gives the same numbers.
+@pytest.mark.parametrize("threads, setting, expected", [(1, None, 1), (3, "5", 3), (None, "2", 2)])
+def test_the_host_sizes_the_evaluations_threads(monkeypatch, threads, setting, expected):
+    if setting:
+        monkeypatch.setenv("BLENDCRAFT_THREADS", setting)
+    with bc.Host(threads=threads) as host:
+        assert host.threads == expected
+        base = host.create_primitive("sphere", "Ball", segments=32)
+        big = host.create_primitive("sphere", "Big", radius=40, segments=32)
+        ch = base.add_modifier().channels[0]
+        ch.pick(big)
+        ch.percent = 37
+        positions = base.evaluate()
+    with bc.Host(threads=1) as host:
+        host.run_job([{"do": "create-primitive", "type": "sphere", "node": n, "params": p}
+                      for n, p in (("Ball", {"segments": 32}), ("Big", {"radius": 40, "segments": 32}))])
+        ch = host.node("Ball").add_modifier().channels[0]
+        ch.pick(host.node("Big"))
+        ch.percent = 37
+        np.testing.assert_array_equal(host.node("Ball").evaluate(), positions)
+
+
+@pytest.mark.parametrize("threads, setting, message", [
+    (0, None, "the thread count must be a whole number from 1 to 256, not 0"),
+    (None, "many", "BLENDCRAFT_THREADS: the thread count must be"),
+])
+def test_a_thread_count_that_is_none_is_refused(monkeypatch, threads, setting, message):
+    if setting:
+        monkeypatch.setenv("BLENDCRAFT_THREADS", setting)
+    with pytest.raises(ValueError, match=message):
+        bc.Host(threads=threads)

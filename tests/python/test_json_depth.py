@@ -6,7 +6,7 @@ from conftest import TRIANGLE, TRIANGLE_FACES
 
 
 def nested(levels, kind):
-    value = 1
+    value: object = 1
     for _ in range(levels):
         value = [value] if kind == "lists" else {"a": value}
     return value

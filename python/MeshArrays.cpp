@@ -32,6 +32,14 @@ IndexArray Indices(const py::object& given, const char* what) {
   if (kind != 'i' && kind != 'u')
     Raise(ErrorKind::kValue, std::string(what) + " must hold integers, not " +
                                  py::str(a.dtype()).cast<std::string>() + " values");
+  // Unsigned 64-bit numbers past the signed range would wrap to negative ones.
+  if (kind == 'u' && a.itemsize() == 8) {
+    auto wide = py::array_t<std::uint64_t, py::array::c_style | py::array::forcecast>::ensure(a);
+    const std::uint64_t* v = wide.data();
+    for (py::ssize_t i = 0; i < wide.size(); ++i)
+      if (v[i] > static_cast<std::uint64_t>(INT64_MAX))
+        Raise(ErrorKind::kIndex, std::string(what) + " name vertex " + std::to_string(v[i]) + ", which no mesh has");
+  }
   return IndexArray::ensure(a);
 }
 

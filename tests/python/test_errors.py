@@ -66,6 +66,8 @@ CASES = [
      "faces must hold integers, not bool values"),
     ("float in a face list", lambda h, s: h.add_mesh("F", TRIANGLE, [[0, 1.0, 2]]), ValueError,
      "face 0 holds 1.0, which is not an integer vertex index"),
+    ("vertex past the signed range", lambda h, s: h.add_mesh("F", TRIANGLE, np.array([[0, 1, 2**64 - 1]], np.uint64)),
+     IndexError, "faces name vertex 18446744073709551615, which no mesh has"),
     ("two-corner face", lambda h, s: h.add_mesh("F", TRIANGLE, [[0, 1, 2], [0, 1]]), ValueError,
      "face 1 has 2 corners; a face needs 3 or more"),
     ("offsets short of the end", lambda h, s: h.add_mesh("F", TRIANGLE, np.arange(3), offsets=np.array([0, 2])),

@@ -14,6 +14,7 @@
 #include "app/io/JsonParse.h"
 #include "app/io/WholeFile.h"
 #include "app/meshio/GltfAccessors.h"
+#include "app/meshio/GltfCompression.h"
 #include "app/meshio/GltfFile.h"
 #include "app/meshio/GltfNodes.h"
 #include "app/meshio/GltfOwnMesh.h"
@@ -370,7 +371,10 @@ std::string DocumentText(const std::string& bytes, bool binary) {
 
 // Extensions the reader implements; an asset that requires any other cannot be
 // read as its author meant it.
-bool Implemented(const std::string& extension) { return extension == "KHR_mesh_quantization"; }
+bool Implemented(const std::string& extension) {
+  return extension == "KHR_mesh_quantization" || extension == "EXT_meshopt_compression" ||
+         extension == "KHR_draco_mesh_compression";
+}
 
 // The elements an animation output holds per input time for a target path.
 std::size_t OutputsPerTime(const tinygltf::Model& model, const tinygltf::AnimationChannel& ch) {
@@ -481,7 +485,9 @@ bool CheckCost(const tinygltf::Model& model, const std::vector<GltfInstance>& in
 
 }  // namespace
 
-bool ReadGltfBytes(const std::string& bytes, const std::string& name, std::vector<GltfMesh>& meshes, std::string& error) {
+bool ReadGltfBytes(const std::string& given, const std::string& name, std::vector<GltfMesh>& meshes, std::string& error) {
+  std::string patched;
+  const std::string& bytes = PatchCompressedBuffers(given, patched) ? patched : given;
   std::error_code ec;
   Folder folder;
   fs::path parent = fs::path(name).parent_path();
@@ -519,7 +525,7 @@ bool ReadGltfBytes(const std::string& bytes, const std::string& name, std::vecto
     error = name + ": holds no mesh";
     return false;
   }
-  if (!CheckDocument(model, error)) {
+  if (!CheckDocument(model, error) || !DecodeCompressed(model, error)) {
     error = name + ": " + error;
     return false;
   }

@@ -18,6 +18,7 @@ class GltfHandFile {
   nlohmann::json doc = {{"asset", {{"version", "2.0"}}}, {"accessors", nlohmann::json::array()},
                         {"bufferViews", nlohmann::json::array()}};
   std::string bin;
+  nlohmann::json moreBuffers = nlohmann::json::array();  // after the one Write puts bin in
 
   // An accessor of values (count x the type's components), stored as
   // componentType: floats as they are, integers as round(value x scale).
@@ -50,6 +51,18 @@ class GltfHandFile {
     if (normalized) a["normalized"] = true;
     return Push(a);
   }
+  // A buffer view over bytes appended to bin.
+  int View(const std::string& bytes) {
+    std::size_t at = bin.size();
+    bin += bytes;
+    bin.resize((bin.size() + 3) / 4 * 4, '\0');
+    doc["bufferViews"].push_back({{"buffer", 0}, {"byteOffset", at}, {"byteLength", bytes.size()}});
+    return static_cast<int>(doc["bufferViews"].size()) - 1;
+  }
+  int Push(const nlohmann::json& a) {
+    doc["accessors"].push_back(a);
+    return static_cast<int>(doc["accessors"].size()) - 1;
+  }
   int Indices(const std::vector<std::uint16_t>& indices) {
     int view = View(std::string(reinterpret_cast<const char*>(indices.data()), indices.size() * 2));
     return Push({{"bufferView", view}, {"componentType", 5123}, {"count", indices.size()}, {"type", "SCALAR"}});
@@ -57,6 +70,7 @@ class GltfHandFile {
   // Writes NAME.gltf and NAME.bin into dir.
   void Write(const std::filesystem::path& dir, const std::string& name) {
     doc["buffers"] = {{{"byteLength", bin.size()}, {"uri", name + ".bin"}}};
+    for (const auto& b : moreBuffers) doc["buffers"].push_back(b);
     WriteText(dir / (name + ".gltf"), doc.dump());
     WriteText(dir / (name + ".bin"), bin);
   }
@@ -78,17 +92,6 @@ class GltfHandFile {
       else out += std::string{static_cast<char>(q & 0xff), static_cast<char>((q >> 8) & 0xff)};
     }
     return out;
-  }
-  int View(const std::string& bytes) {
-    std::size_t at = bin.size();
-    bin += bytes;
-    bin.resize((bin.size() + 3) / 4 * 4, '\0');
-    doc["bufferViews"].push_back({{"buffer", 0}, {"byteOffset", at}, {"byteLength", bytes.size()}});
-    return static_cast<int>(doc["bufferViews"].size()) - 1;
-  }
-  int Push(const nlohmann::json& a) {
-    doc["accessors"].push_back(a);
-    return static_cast<int>(doc["accessors"].size()) - 1;
   }
 };
 

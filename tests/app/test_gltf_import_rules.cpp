@@ -10,6 +10,9 @@
 #include <cmath>
 #include <filesystem>
 
+#include <draco/compression/encode.h>
+#include <draco/mesh/triangle_soup_mesh_builder.h>
+#include <meshoptimizer.h>
 #include <unistd.h>
 
 #include "GltfHandFile.h"
@@ -274,4 +277,129 @@ TEST_F(GltfImportRules, QuantizedAndSparseAccessorsRead) {
   EXPECT_LE(Off("Grid", 0, want), 2e-6);
 }
 
+// A view of bin compressed with meshoptimizer's codec, over the fallback buffer 1
+// that holds no data, as gltfpack writes them.
+int MeshoptView(GltfHandFile& f, const void* data, std::size_t count, std::size_t stride, const char* mode) {
+  std::vector<unsigned char> packed;
+  if (std::string(mode) == "ATTRIBUTES") {
+    packed.resize(meshopt_encodeVertexBufferBound(count, stride));
+    packed.resize(meshopt_encodeVertexBuffer(packed.data(), packed.size(), data, count, stride));
+  } else {
+    std::vector<unsigned int> indices(static_cast<const std::uint16_t*>(data), static_cast<const std::uint16_t*>(data) + count);
+    packed.resize(meshopt_encodeIndexBufferBound(count, 9));
+    packed.resize(meshopt_encodeIndexBuffer(packed.data(), packed.size(), indices.data(), count));
+  }
+  int view = f.View(std::string(packed.begin(), packed.end()));
+  json& v = f.doc["bufferViews"][static_cast<std::size_t>(view)];
+  json ext = {{"buffer", 0}, {"byteOffset", v["byteOffset"]}, {"byteLength", packed.size()},
+              {"byteStride", stride}, {"count", count}, {"mode", mode}};
+  v = {{"buffer", 1}, {"byteOffset", 0}, {"byteLength", count * stride}, {"extensions", {{"EXT_meshopt_compression", ext}}}};
+  return view;
+}
+
+// meshopt-compressed views decode through the library to the grid itself, its
+// targets and weights played as the file says.
+TEST_F(GltfImportRules, MeshoptCompressedFilesRead) {
+  Grid g;
+  GltfHandFile f;
+  f.doc["extensionsUsed"] = {"EXT_meshopt_compression"};
+  f.doc["extensionsRequired"] = {"EXT_meshopt_compression"};
+  auto accessor = [&](int view, std::size_t count, const char* type, int componentType) {
+    return f.Push({{"bufferView", view}, {"componentType", componentType}, {"count", count}, {"type", type}});
+  };
+  int pos = accessor(MeshoptView(f, g.positions.data(), 9, 12, "ATTRIBUTES"), 9, "VEC3", 5126);
+  int up = accessor(MeshoptView(f, g.up.data(), 9, 12, "ATTRIBUTES"), 9, "VEC3", 5126);
+  int twist = accessor(MeshoptView(f, g.twist.data(), 9, 12, "ATTRIBUTES"), 9, "VEC3", 5126);
+  int indices = accessor(MeshoptView(f, g.indices.data(), g.indices.size(), 2, "TRIANGLES"), g.indices.size(), "SCALAR", 5123);
+  f.moreBuffers.push_back({{"byteLength", 4096}, {"extensions", {{"EXT_meshopt_compression", {{"fallback", true}}}}}});
+  f.doc["meshes"] = {{{"name", "Grid"},
+                      {"primitives", {{{"attributes", {{"POSITION", pos}}}, {"indices", indices},
+                                       {"targets", {{{"POSITION", up}}, {{"POSITION", twist}}}}}}}}};
+  f.doc["nodes"] = {{{"name", "Grid"}, {"mesh", 0}, {"weights", {0.25, 0.5}}}};
+  f.Write(dir, "packed");
+  JobResult r = Run({JobStepOf("import-gltf", {{"file", "packed.gltf"}, {"channels", true}})});
+  ASSERT_TRUE(r.ok) << r.error;
+  const Mesh& base = MeshOf("Grid");
+  ASSERT_EQ(base.getNumFaces(), 8);
+  // The index codec may start a triangle at another of its corners.
+  for (std::size_t t = 0; t < 8; ++t) {
+    const DWORD* v = base.faces[t].v;
+    const std::uint16_t* w = &g.indices[3 * t];
+    bool same = false;
+    for (int k = 0; k < 3; ++k) same = same || (v[k] == w[0] && v[(k + 1) % 3] == w[1] && v[(k + 2) % 3] == w[2]);
+    EXPECT_TRUE(same) << "triangle " << t;
+  }
+  std::vector<std::array<double, 3>> want;
+  for (std::size_t v = 0; v < 9; ++v) want.push_back(g.At(v, {0.25, 0.5}));
+  EXPECT_LE(Off("Grid", 0, want), 2e-6);
+
+  // A damaged stream is refused naming the view and the extension.
+  json& ext = f.doc["bufferViews"][0]["extensions"]["EXT_meshopt_compression"];
+  ext["byteLength"] = ext["byteLength"].get<int>() - 9;
+  f.Write(dir, "damaged");
+  JobResult bad = Run({JobStepOf("import-gltf", {{"file", "damaged.gltf"}})});
+  EXPECT_FALSE(bad.ok);
+  EXPECT_NE(bad.error.find("buffer view 0 (EXT_meshopt_compression): the compressed data is damaged"), std::string::npos)
+      << bad.error;
+}
+
+// A Draco-compressed primitive decodes through the library to the same
+// triangles.
+TEST_F(GltfImportRules, DracoCompressedFilesRead) {
+  Grid g;
+  draco::TriangleSoupMeshBuilder builder;
+  builder.Start(static_cast<int>(g.indices.size() / 3));
+  const int att = builder.AddAttribute(draco::GeometryAttribute::POSITION, 3, draco::DT_FLOAT32);
+  for (std::size_t t = 0; t < g.indices.size() / 3; ++t)
+    builder.SetAttributeValuesForFace(att, draco::FaceIndex(static_cast<std::uint32_t>(t)), &g.positions[3 * g.indices[3 * t]],
+                                      &g.positions[3 * g.indices[3 * t + 1]], &g.positions[3 * g.indices[3 * t + 2]]);
+  std::unique_ptr<draco::Mesh> mesh = builder.Finalize();
+  draco::EncoderBuffer encoded;
+  draco::Encoder encoder;
+  ASSERT_TRUE(encoder.EncodeMeshToBuffer(*mesh, &encoded).ok());
+  GltfHandFile f;
+  f.doc["extensionsUsed"] = {"KHR_draco_mesh_compression"};
+  f.doc["extensionsRequired"] = {"KHR_draco_mesh_compression"};
+  int view = f.View(std::string(encoded.data(), encoded.size()));
+  int pos = f.Push({{"componentType", 5126}, {"count", mesh->num_points()}, {"type", "VEC3"}});
+  int indices = f.Push({{"componentType", 5125}, {"count", g.indices.size()}, {"type", "SCALAR"}});
+  f.doc["meshes"] = {{{"name", "Grid"},
+                      {"primitives", {{{"attributes", {{"POSITION", pos}}}, {"indices", indices},
+                                       {"extensions", {{"KHR_draco_mesh_compression",
+                                                        {{"bufferView", view},
+                                                         {"attributes", {{"POSITION", mesh->attribute(0)->unique_id()}}}}}}}}}}}};
+  f.doc["nodes"] = {{{"name", "Grid"}, {"mesh", 0}}};
+  f.Write(dir, "draco");
+  JobResult r = Run({JobStepOf("import-gltf", {{"file", "draco.gltf"}})});
+  ASSERT_TRUE(r.ok) << r.error;
+  const Mesh& base = MeshOf("Grid");
+  ASSERT_EQ(base.getNumFaces(), 8);
+  // The decoder may renumber vertices: each triangle's corner positions are compared.
+  std::vector<std::array<float, 9>> got, want;
+  for (std::size_t t = 0; t < 8; ++t) {
+    std::array<float, 9> a{}, b{};
+    for (std::size_t k = 0; k < 3; ++k) {
+      const Point3& p = base.verts[base.faces[t].v[k]];
+      const float* q = &g.positions[3 * g.indices[3 * t + k]];
+      a[3 * k] = p.x, a[3 * k + 1] = p.y, a[3 * k + 2] = p.z;
+      b[3 * k] = q[0], b[3 * k + 1] = -q[2], b[3 * k + 2] = q[1];
+    }
+    // Corners in turn from the least, as the decoder may start elsewhere.
+    auto least = [](std::array<float, 9> c) {
+      std::array<float, 9> best = c;
+      for (int turn = 1; turn < 3; ++turn) {
+        std::rotate(c.begin(), c.begin() + 3, c.end());
+        best = std::min(best, c);
+      }
+      return best;
+    };
+    got.push_back(least(a));
+    want.push_back(least(b));
+  }
+  std::sort(got.begin(), got.end());
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(got, want);
+}
+
 }  // namespace
+

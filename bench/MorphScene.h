@@ -42,6 +42,7 @@ struct MorphScene {
         f1.flags = 3;
         f2.setVerts(static_cast<int>(a), static_cast<int>(c), static_cast<int>(d));
         f2.flags = 6;
+        f1.smGroup = f2.smGroup = 1;  // one smooth surface
         f.push_back(f1);
         f.push_back(f2);
         TVFace t1, t2;

@@ -34,8 +34,9 @@ bool CopyVertices(const GltfMesh& m, GltfVertexCopies& out, std::string& error) 
   out.numVerts = n;
   out.faceOrder.resize(numFaces);
   for (std::size_t f = 0; f < numFaces; ++f) out.faceOrder[f] = static_cast<std::uint32_t>(f);
-  std::stable_sort(out.faceOrder.begin(), out.faceOrder.end(),
-                   [&](std::uint32_t a, std::uint32_t b) { return faces[a].getMatID() < faces[b].getMatID(); });
+  auto byMaterial = [&](std::uint32_t a, std::uint32_t b) { return faces[a].getMatID() < faces[b].getMatID(); };
+  if (!std::is_sorted(out.faceOrder.begin(), out.faceOrder.end(), byMaterial))
+    std::stable_sort(out.faceOrder.begin(), out.faceOrder.end(), byMaterial);
   out.hostOf.resize(n);
   for (std::size_t v = 0; v < n; ++v) out.hostOf[v] = static_cast<std::uint32_t>(v);
   out.normalOf.assign(n, GltfVertexCopies::kNone);

@@ -2,6 +2,8 @@
 // and one animation with a weights channel per mesh that has targets.
 #include <tiny_gltf.h>
 
+#include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <cstring>
@@ -15,6 +17,7 @@
 #include "app/io/WholeFile.h"
 #include "app/meshio/GltfFile.h"
 #include "app/meshio/GltfVertexCopies.h"
+#include "host/ParallelFor.h"
 
 namespace fs = std::filesystem;
 
@@ -60,24 +63,38 @@ class Builder {
     return static_cast<int>(model.accessors.size()) - 1;
   }
 
-  // Points in the file's axes, with the bounds glTF asks of positions.
-  int Points(const std::vector<Point3>& points, bool bounds) {
-    float lo[3] = {INFINITY, INFINITY, INFINITY}, hi[3] = {-INFINITY, -INFINITY, -INFINITY};
+  // count points, point(i) for each, in the file's axes, with the bounds glTF
+  // asks of positions; laid out over the host's pool, each block's bounds
+  // gathered after (minima and maxima are exact in any order).
+  template <class Point>
+  int Points(std::size_t count, bool bounds, Point point) {
     int view = 0;
-    char* at = View(points.size() * 3 * sizeof(float), TINYGLTF_TARGET_ARRAY_BUFFER, view);
-    for (const Point3& p : points) {
-      Point3 q = ToFile(p);
-      const float c[3] = {q.x, q.y, q.z};
-      std::memcpy(at, c, sizeof c);
-      at += sizeof c;
-      for (int k = 0; k < 3; ++k) {
-        lo[k] = std::min(lo[k], c[k]);
-        hi[k] = std::max(hi[k], c[k]);
+    auto* at = reinterpret_cast<float*>(View(count * 3 * sizeof(float), TINYGLTF_TARGET_ARRAY_BUFFER, view));
+    constexpr std::size_t kBlock = 16384;
+    const std::size_t blocks = (count + kBlock - 1) / kBlock;
+    std::vector<std::array<float, 6>> box(blocks, {INFINITY, INFINITY, INFINITY, -INFINITY, -INFINITY, -INFINITY});
+    ParallelFor(static_cast<int>(blocks), 1, [&](int begin, int end) {
+      for (auto k = static_cast<std::size_t>(begin); k < static_cast<std::size_t>(end); ++k) {
+        std::array<float, 6>& bx = box[k];
+        for (std::size_t i = k * kBlock; i < std::min(count, (k + 1) * kBlock); ++i) {
+          const Point3 q = ToFile(point(i));
+          const float c[3] = {q.x, q.y, q.z};
+          std::memcpy(at + 3 * i, c, sizeof c);
+          for (int j = 0; j < 3; ++j) {
+            bx[static_cast<std::size_t>(j)] = std::min(bx[static_cast<std::size_t>(j)], c[j]);
+            bx[static_cast<std::size_t>(j) + 3] = std::max(bx[static_cast<std::size_t>(j) + 3], c[j]);
+          }
+        }
       }
-    }
+    });
     std::vector<double> min, max;
-    if (bounds && !points.empty()) min = {lo[0], lo[1], lo[2]}, max = {hi[0], hi[1], hi[2]};
-    return Accessor(view, TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC3, points.size(), min, max);
+    if (bounds && count > 0) {
+      min = {INFINITY, INFINITY, INFINITY};
+      max = {-INFINITY, -INFINITY, -INFINITY};
+      for (const auto& bx : box)
+        for (std::size_t j = 0; j < 3; ++j) min[j] = std::min(min[j], static_cast<double>(bx[j])), max[j] = std::max(max[j], static_cast<double>(bx[j + 3]));
+    }
+    return Accessor(view, TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC3, count, min, max);
   }
 
   int Floats(const std::vector<float>& values, int type, std::size_t count, bool bounds) {
@@ -114,6 +131,22 @@ int UintAccessor(Builder& b, const std::vector<std::uint32_t>& values, int targe
   return b.Accessor(view, TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT, TINYGLTF_TYPE_SCALAR, values.size());
 }
 
+// A record's integers in the narrowest unsigned type that holds them all.
+int NarrowAccessor(Builder& b, const std::vector<std::uint32_t>& values) {
+  const std::uint32_t top = values.empty() ? 0 : *std::max_element(values.begin(), values.end());
+  if (top > 0xFFFFu) return UintAccessor(b, values, 0);
+  const std::size_t size = top > 0xFFu ? 2 : 1;
+  int view = 0;
+  char* at = b.View(values.size() * size, 0, view);
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const std::uint32_t v = values[i];
+    at[size * i] = static_cast<char>(v & 0xFF);
+    if (size == 2) at[size * i + 1] = static_cast<char>(v >> 8);
+  }
+  return b.Accessor(view, size == 2 ? TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT : TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE,
+                    TINYGLTF_TYPE_SCALAR, values.size());
+}
+
 bool AddMesh(Builder& b, const GltfMesh& m, int nodeIndex, tinygltf::Animation& animation, std::string& error) {
   const Mesh& base = m.base;
   const std::size_t n = base.verts.size();
@@ -129,17 +162,14 @@ bool AddMesh(Builder& b, const GltfMesh& m, int nodeIndex, tinygltf::Animation& 
   if (!CopyVertices(m, copies, error)) return false;
   const std::size_t count = copies.hostOf.size();
   const bool hasNormals = !m.normals.empty() && Finite(m.normals);
-  // Each glTF vertex's normal, or +Z for a vertex on no face.
-  std::vector<Point3> normals;
-  if (hasNormals) {
-    normals.reserve(count);
-    for (std::uint32_t k : copies.normalOf) normals.push_back(k == GltfVertexCopies::kNone ? Point3(0, 0, 1) : m.normals[k]);
-  }
   const std::vector<std::uint32_t>& hostOf = copies.hostOf;
-  std::vector<Point3> positions(count);
-  for (std::size_t i = 0; i < count; ++i) positions[i] = base.verts[hostOf[i]];
-  const int position = b.Points(positions, true);
-  const int normal = hasNormals ? b.Points(normals, false) : -1;
+  const std::vector<std::uint32_t>& normalOf = copies.normalOf;
+  const Point3* verts = base.verts.data();
+  const int position = b.Points(count, true, [&](std::size_t i) { return verts[hostOf[i]]; });
+  // Each glTF vertex's normal, or +Z for a vertex on no face.
+  const int normal = !hasNormals ? -1 : b.Points(count, false, [&](std::size_t i) {
+    return normalOf[i] == GltfVertexCopies::kNone ? Point3(0, 0, 1) : m.normals[normalOf[i]];
+  });
   const int uv = copies.uvs.empty() ? -1 : b.Floats(copies.uvs, TINYGLTF_TYPE_VEC2, count, false);
   std::vector<std::map<std::string, int>> targets;
   tinygltf::Value::Array names, sources;
@@ -150,13 +180,11 @@ bool AddMesh(Builder& b, const GltfMesh& m, int nodeIndex, tinygltf::Animation& 
       return false;
     }
     std::map<std::string, int> target;
-    for (std::size_t i = 0; i < count; ++i) positions[i] = t.positions[hostOf[i]];
-    target["POSITION"] = b.Points(positions, true);
-    if (!t.normals.empty() && hasNormals) {
-      for (std::size_t i = 0; i < count; ++i)
-        normals[i] = copies.normalOf[i] == GltfVertexCopies::kNone ? Point3(0, 0, 0) : t.normals[copies.normalOf[i]];
-      target["NORMAL"] = b.Points(normals, false);
-    }
+    target["POSITION"] = b.Points(count, true, [&](std::size_t i) { return t.positions[hostOf[i]]; });
+    if (!t.normals.empty() && hasNormals)
+      target["NORMAL"] = b.Points(count, false, [&](std::size_t i) {
+        return normalOf[i] == GltfVertexCopies::kNone ? Point3(0, 0, 0) : t.normals[normalOf[i]];
+      });
     targets.push_back(target);
     names.emplace_back(Utf8Text(t.name));
     if (t.source >= 0) {
@@ -217,8 +245,8 @@ bool AddMesh(Builder& b, const GltfMesh& m, int nodeIndex, tinygltf::Animation& 
       groups.push_back(base.faces[f].smGroup);
       edges.push_back(base.faces[f].flags & 0xFFFFu);
     }
-    own["smoothing"] = tinygltf::Value(UintAccessor(b, groups, 0));
-    own["edges"] = tinygltf::Value(UintAccessor(b, edges, 0));
+    own["smoothing"] = tinygltf::Value(NarrowAccessor(b, groups));
+    own["edges"] = tinygltf::Value(NarrowAccessor(b, edges));
   }
   if (!sources.empty()) own["targets"] = tinygltf::Value(sources);
   tinygltf::Value::Object extras;

@@ -2,6 +2,8 @@
 // summing their area vectors.
 #include "app/meshio/MeshNormals.h"
 
+#include "host/ParallelFor.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -70,28 +72,37 @@ SmoothingNormals::SmoothingNormals(const Mesh& mesh) : meshFaces_(mesh.faces) {
 std::vector<Point3> SmoothingNormals::Normals(const Point3* verts, std::size_t numVerts) const {
   const std::size_t numFaces = meshFaces_.size();
   const Face* faces = meshFaces_.data();
-  std::vector<Point3> area(numFaces, Point3(0, 0, 0));
-  for (std::size_t f = 0; f < numFaces; ++f) {
-    const Face& face = faces[f];
-    if (face.v[0] >= numVerts || face.v[1] >= numVerts || face.v[2] >= numVerts) continue;
-    const Point3& a = verts[face.v[0]];
-    const Point3& b = verts[face.v[1]];
-    const Point3& c = verts[face.v[2]];
-    float ux = b.x - a.x, uy = b.y - a.y, uz = b.z - a.z;
-    float wx = c.x - a.x, wy = c.y - a.y, wz = c.z - a.z;
-    area[f] = Point3(uy * wz - uz * wy, uz * wx - ux * wz, ux * wy - uy * wx);
-  }
-  std::vector<Point3> normals(Count());
-  for (std::size_t i = 0; i < normals.size(); ++i) {
-    Point3 p(0, 0, 0);
-    for (std::uint32_t k = start_[i]; k < start_[i + 1]; ++k) {
-      const Point3& a = area[faces_[k]];
-      p.x += a.x;
-      p.y += a.y;
-      p.z += a.z;
+  // Each face's area vector, then each normal's sum in face order: every item
+  // is computed alone, so the bits do not depend on the threads.
+  std::vector<Point3> area(numFaces);
+  ParallelFor(static_cast<int>(numFaces), 16384, [&](int begin, int end) {
+    for (auto f = static_cast<std::size_t>(begin); f < static_cast<std::size_t>(end); ++f) {
+      const Face& face = faces[f];
+      if (face.v[0] >= numVerts || face.v[1] >= numVerts || face.v[2] >= numVerts) {
+        area[f] = Point3(0, 0, 0);
+        continue;
+      }
+      const Point3& a = verts[face.v[0]];
+      const Point3& b = verts[face.v[1]];
+      const Point3& c = verts[face.v[2]];
+      float ux = b.x - a.x, uy = b.y - a.y, uz = b.z - a.z;
+      float wx = c.x - a.x, wy = c.y - a.y, wz = c.z - a.z;
+      area[f] = Point3(uy * wz - uz * wy, uz * wx - ux * wz, ux * wy - uy * wx);
     }
-    float len = std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z);
-    normals[i] = len > 0 && std::isfinite(len) ? Point3(p.x / len, p.y / len, p.z / len) : Point3(0, 0, 1);
-  }
+  });
+  std::vector<Point3> normals(Count());
+  ParallelFor(static_cast<int>(normals.size()), 16384, [&](int begin, int end) {
+    for (auto i = static_cast<std::size_t>(begin); i < static_cast<std::size_t>(end); ++i) {
+      Point3 p(0, 0, 0);
+      for (std::uint32_t k = start_[i]; k < start_[i + 1]; ++k) {
+        const Point3& a = area[faces_[k]];
+        p.x += a.x;
+        p.y += a.y;
+        p.z += a.z;
+      }
+      float len = std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z);
+      normals[i] = len > 0 && std::isfinite(len) ? Point3(p.x / len, p.y / len, p.z / len) : Point3(0, 0, 1);
+    }
+  });
   return normals;
 }

@@ -10,6 +10,7 @@
 #include "app/render/FrameTime.h"
 #include "app/render/Render.h"
 #include "host/AnimState.h"
+#include "host/ParallelFor.h"
 
 namespace {
 
@@ -179,8 +180,11 @@ bool BakedMesh(SceneNode* node, int first, int last, GltfMesh& out, std::string&
     target.name = "frame " + std::to_string(frame);
     target.positions.resize(n);
     const Point3* r = mesh.verts.data();
-    for (std::size_t v = 0; v < n; ++v)
-      target.positions[v] = Point3(ExactDelta(b[v].x, r[v].x), ExactDelta(b[v].y, r[v].y), ExactDelta(b[v].z, r[v].z));
+    Point3* d = target.positions.data();
+    ParallelFor(static_cast<int>(n), 16384, [&](int begin, int end) {
+      for (auto v = static_cast<std::size_t>(begin); v < static_cast<std::size_t>(end); ++v)
+        d[v] = Point3(ExactDelta(b[v].x, r[v].x), ExactDelta(b[v].y, r[v].y), ExactDelta(b[v].z, r[v].z));
+    });
     out.targets.push_back(std::move(target));
   }
   out.times = FrameTimes(first, last);

@@ -3,7 +3,7 @@
 // exactly each frame's time f / fps, and every vertex (every copy of a split
 // vertex, mapped to its vertex through the file's own record) matches
 // `blendcraft render` (Y up) within 2e-6 of the mesh's size, for channels files
-// (weights in 0..1, the default) and baked ones. The files are served from this
+// (weights in 0..1, the default, and free weights) and baked ones. The files are served from this
 // test on a free loopback port.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
@@ -118,6 +118,7 @@ for (const [name, steps] of [['progression', progression], ['overdriven', overdr
     runJob(work.dir, steps);
     const export_ = (out, ...more) => execFileSync(program, ['export', 'scene.bcs', '--out', out, '--frames', '0-30', '--node', 'Ball', ...more], { cwd: work.dir });
     export_('morph.glb');
+    export_('free.glb', '--weights', 'free');
     export_('baked.glb', '--mode', 'baked');
     execFileSync(program, ['render', 'scene.bcs', '--frames', '0-30', '--node', 'Ball', '--out', 'frames', '--up', 'y', '-q'], { cwd: work.dir });
     const server = await serve(work.dir);
@@ -128,7 +129,8 @@ for (const [name, steps] of [['progression', progression], ['overdriven', overdr
       page.on('pageerror', (e) => problems.push(e.message));
       await page.goto(`http://127.0.0.1:${server.address().port}/`);
       await page.waitForFunction(() => document.body.dataset.ready === '1');
-      const worst = await playAll(page, work.dir, ['morph.glb', 'baked.glb'], 30);
+      // Weights outside 0..1 (free.glb) are no trouble for these players.
+      const worst = await playAll(page, work.dir, ['morph.glb', 'free.glb', 'baked.glb'], 30);
       console.log(`${name}: worst of the bound`, JSON.stringify(worst));
       if (name === 'progression') {
         const played = await page.evaluate(() => window.play('/files/morph.glb', [1]));

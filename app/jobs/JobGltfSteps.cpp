@@ -190,7 +190,7 @@ void ImportGltfStep(const Step& s, JobContext& c) {
     for (const std::string& note : in.mesh->notes) c.notes.push_back(note);
     TriObject* obj = CreateNewTriObject();
     obj->GetMesh() = in.mesh->base;
-    scene.CreateNode(in.base, obj);
+    scene.CreateNode(in.base, obj)->SetMaterialNames(in.mesh->materialNames);
     for (std::size_t i = 0; i < in.targets.size(); ++i) {
       TriObject* t = CreateNewTriObject();
       Mesh& m = t->GetMesh();

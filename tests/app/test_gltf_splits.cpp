@@ -19,6 +19,7 @@
 #include "app/meshio/GltfFile.h"
 #include "app/render/GltfExport.h"
 #include "host/win/UserAgent.h"
+#include "resources/ResourceIds.h"
 
 namespace fs = std::filesystem;
 
@@ -210,6 +211,53 @@ TEST_F(GltfSplits, SceneFilesKeepMaterialIdsAndNames) {
   EXPECT_EQ(opened->MaterialNames(), (std::vector<std::string>{"Wood", "Metal"}));
   const Mesh& m = dynamic_cast<TriObject*>(opened->GetObjectRef())->GetMesh();
   EXPECT_TRUE(m.faces == box.faces) << "smoothing groups and material ids come back";
+}
+
+}  // namespace
+
+namespace {
+
+// Every vertex attribute, index and target of two files' first meshes, byte for byte.
+void ExpectSameAttributes(const GltfRawFile& a, const GltfRawFile& b) {
+  EXPECT_TRUE(a.positions == b.positions);
+  EXPECT_TRUE(a.normals == b.normals);
+  EXPECT_EQ(a.uvs, b.uvs);
+  EXPECT_EQ(a.hostOf, b.hostOf);
+  EXPECT_EQ(a.indices, b.indices);
+  ASSERT_EQ(a.targets.size(), b.targets.size());
+  for (std::size_t t = 0; t < a.targets.size(); ++t) EXPECT_TRUE(a.targets[t] == b.targets[t]) << "target " << t;
+  const auto& pa = a.model.meshes[0].primitives[0].targets;
+  const auto& pb = b.model.meshes[0].primitives[0].targets;
+  for (std::size_t t = 0; t < pa.size(); ++t)
+    EXPECT_TRUE(a.Points(pa[t].at("NORMAL")) == b.Points(pb[t].at("NORMAL"))) << "normal deltas of target " << t;
+}
+
+// Our own file, imported with channels into an empty scene and exported again,
+// writes the same vertex attributes, indices and targets to the bit: the
+// copies fold back, the smoothing groups give the same normals, the material
+// ids the same primitives, and the targets their own deltas.
+TEST_F(GltfSplits, ImportedWithChannelsAndExportedAgainIsTheSameFile) {
+  // Percent past 100 and below 0 too, so that scaled and negated targets go round.
+  JobResult keyed = RunJob(app,
+                           {{"steps", {JobControlStepOf("check", "Parameters", IDC_OVERRIDE_LIMITS, {{"checked", true}}),
+                                       JobStepOf("key-channel", {{"node", "Box"}, {"channel", 1}, {"frame", 2}, {"percent", -130}}),
+                                       JobStepOf("key-channel", {{"node", "Box"}, {"channel", 1}, {"frame", 4}, {"percent", 260}})}}},
+                           "keys.json", dir.string(), true);
+  ASSERT_TRUE(keyed.ok) << keyed.error;
+  const std::string first = Export("first.glb", GltfMode::kChannels);
+  JobResult r = RunJob(app,
+                       {{"steps", {JobStepOf("new-scene", nlohmann::json::object()),
+                                   JobStepOf("import-gltf", {{"file", "first.glb"}, {"channels", true}}),
+                                   JobStepOf("export-gltf", {{"file", "again.glb"}, {"node", "Box"}, {"frames", "0-4"}})}}},
+                       "again.json", dir.string(), true);
+  ASSERT_TRUE(r.ok) << r.error;
+  GltfRawFile a, b;
+  std::string error;
+  ASSERT_TRUE(a.Load(first, error)) << error;
+  ASSERT_TRUE(b.Load((dir / "again.glb").string(), error)) << error;
+  ASSERT_EQ(a.targets.size(), 2u) << "the target and its negated copy";
+  ExpectSameAttributes(a, b);
+  EXPECT_EQ(b.model.materials[1].name, "Metal");
 }
 
 }  // namespace

@@ -30,25 +30,50 @@ void DiscardSteps(Steps& steps) {
 
 }  // namespace
 
-void Hold::Begin() { ++nesting; }
+void Hold::Begin() {
+  if (nesting++ == 0) holdStart = open.size();
+}
 
 int Hold::Holding() const { return nesting > 0 && suspended == 0 && !restoring ? 1 : 0; }
 
+int Hold::Recording() const { return (nesting > 0 || gesture) && suspended == 0 && !restoring ? 1 : 0; }
+
 void Hold::Put(RestoreObj* rob) {
   std::unique_ptr<RestoreObj> record(rob);
-  if (record && Holding()) open.push_back(std::move(record));
+  if (record && Recording()) open.push_back(std::move(record));
+}
+
+void Hold::CloseStep(std::string name) {
+  for (auto& r : open) r->EndHold();
+  Step step;
+  step.name = std::move(name);
+  step.records = std::move(open);
+  open.clear();
+  undoSteps.push_back(std::move(step));
+  DiscardSteps(redoSteps);
 }
 
 void Hold::Accept(const char* name) {
   if (nesting == 0) return;
   if (--nesting > 0 || restoring) return;
-  for (auto& r : open) r->EndHold();
-  Step step;
-  step.name = name ? name : "";
-  step.records = std::move(open);
-  open.clear();
-  undoSteps.push_back(std::move(step));
-  DiscardSteps(redoSteps);
+  if (!gesture) {
+    CloseStep(name ? name : "");
+    return;
+  }
+  // Inside a gesture the step's records stay open with the gesture's; the
+  // gesture's end decides what step they make.
+  for (std::size_t i = holdStart; i < open.size(); ++i) open[i]->EndHold();
+  accepted.push_back({name ? name : "", holdStart, open.size()});
+}
+
+void Hold::RestoreFrom(std::size_t first) {
+  restoring = true;
+  for (std::size_t i = open.size(); i > first; --i) open[i - 1]->Restore(0);
+  restoring = false;
+  while (open.size() > first) {
+    std::unique_ptr<RestoreObj> r = std::move(open.back());
+    open.pop_back();
+  }
 }
 
 void Hold::Cancel() {
@@ -58,10 +83,30 @@ void Hold::Cancel() {
     return;
   }
   nesting = 0;
-  restoring = true;
-  for (auto it = open.rbegin(); it != open.rend(); ++it) (*it)->Restore(0);
-  restoring = false;
-  Discard(open);
+  RestoreFrom(holdStart);
+}
+
+void Hold::BeginGesture() {
+  if (gesture || nesting > 0) return;
+  gesture = true;
+  accepted.clear();
+}
+
+std::string Hold::EndGesture(const char* name, bool ok) {
+  if (!gesture) return {};
+  gesture = false;
+  nesting = 0;
+  std::vector<Accepted> steps = std::move(accepted);
+  accepted.clear();
+  if (!ok) {
+    RestoreFrom(0);
+    return {};
+  }
+  if (open.empty() && steps.empty()) return {};
+  std::string made = name ? name : "";
+  if (steps.size() == 1 && steps[0].begin == 0 && steps[0].end == open.size()) made = steps[0].name;
+  CloseStep(made);
+  return made;
 }
 
 void Hold::Suspend() { ++suspended; }
@@ -73,7 +118,7 @@ void Hold::Resume() {
 int Hold::IsSuspended() const { return suspended > 0 ? 1 : 0; }
 
 int Hold::Undo() {
-  if (restoring || nesting > 0 || undoSteps.empty()) return 0;
+  if (restoring || nesting > 0 || !open.empty() || undoSteps.empty()) return 0;
   Step step = std::move(undoSteps.back());
   undoSteps.pop_back();
   restoring = true;
@@ -84,7 +129,7 @@ int Hold::Undo() {
 }
 
 int Hold::Redo() {
-  if (restoring || nesting > 0 || redoSteps.empty()) return 0;
+  if (restoring || nesting > 0 || !open.empty() || redoSteps.empty()) return 0;
   Step step = std::move(redoSteps.back());
   redoSteps.pop_back();
   restoring = true;
@@ -109,6 +154,8 @@ int Hold::UndoStepSize() const {
 void Hold::Reset() {
   nesting = 0;
   suspended = 0;
+  gesture = false;
+  accepted.clear();
   Discard(open);
   DiscardSteps(redoSteps);
   DiscardSteps(undoSteps);

@@ -233,7 +233,7 @@ class KeyedFloatControl : public Control, public IKeyControl {
   // table, not n; the dependents are told of each.
   template <class F>
   void Edit(F change) {
-    if (!openRecord && theHold.Holding()) theHold.Put(new KeysRestore(this, state));
+    if (!openRecord && theHold.Recording()) theHold.Put(new KeysRestore(this, state));
     change();
     NotifyDependents(FOREVER, PART_ALL, REFMSG_CHANGE);
   }

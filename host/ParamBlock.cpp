@@ -149,7 +149,7 @@ BOOL ParamBlockImpl::WriteAnimated(int i, TimeValue t, float v) {
 }
 
 BOOL ParamBlockImpl::WriteConstant(int i, float f, int iv) {
-  if (theHold.Holding()) theHold.Put(new ParamValueRestore(this, i, params[i], f, iv));
+  if (theHold.Recording()) theHold.Put(new ParamValueRestore(this, i, params[i], f, iv));
   PutValue(i, f, iv);
   return TRUE;
 }
@@ -182,7 +182,7 @@ void ParamBlockImpl::SetController(int i, Control* c, BOOL preserveFrame0Value) 
     if (IsFloat(params[i].type)) WriteConstant(i, atZero, params[i].i);
     else WriteConstant(i, params[i].f, asInt);
   }
-  bool holding = theHold.Holding() != 0;
+  bool holding = theHold.Recording() != 0;
   if (holding) theHold.Put(new ControllerChangeNotice(this, true));
   ReplaceReference(i, c, TRUE);
   if (holding) theHold.Put(new ControllerChangeNotice(this, false));

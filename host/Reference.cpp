@@ -146,7 +146,7 @@ RefResult ReferenceMaker::ReplaceReference(int which, RefTargetHandle newtarg, B
   // Releasing the old target may delete objects that hold this maker.
   BusyTarget keepSelf(IsRefTarget() ? static_cast<ReferenceTarget*>(this) : nullptr);
   BusyTarget keepOld(old);
-  if (theHold.Holding()) theHold.Put(new RefRestore(this, which, old, newtarg));
+  if (theHold.Recording()) theHold.Put(new RefRestore(this, which, old, newtarg));
   if (newtarg) newtarg->AddDependent(this);
   SetReference(which, newtarg);
   if (old) {

@@ -2,6 +2,9 @@
 // the material editor and the standard folders.
 #include "app/hostapp/HostApp.h"
 
+#include "app/hostapp/ControlLabel.h"
+#include "app/hostapp/Gesture.h"
+#include "app/hostapp/HostRestores.h"
 #include "app/scene/AppClasses.h"
 #include "host/AnimState.h"
 #include "host/Hold.h"
@@ -11,9 +14,18 @@
 HostApp::HostApp() : scene(new Scene()) {
   RegisterAppClasses();
   UserAgent::SetIdleHandler([this] { ActionDone(); });
+  // A person's action on a control is one gesture, and so one undo step, unless
+  // it is part of a larger one (a job step, a page's message, a Python call).
+  UserAgent::SetGestureHandler([this](HWND control, const std::function<UserAgent::Result()>& run) {
+    Gesture gesture(*this);
+    UserAgent::Result result = run();
+    gesture.End(result.ok, ControlGestureName(control));
+    return result;
+  });
 }
 
 HostApp::~HostApp() {
+  UserAgent::SetGestureHandler(nullptr);
   UserAgent::SetIdleHandler(nullptr);
   HostStopPicking();
   CloseCommandPanel(nullptr);
@@ -69,22 +81,31 @@ SceneNode* HostApp::CreateNode(const std::string& name, Object* base) {
   return node;
 }
 
-bool HostApp::Undo() {
-  bool done = theHold.Undo();
-  ActionDone();
-  return done;
-}
+bool HostApp::Undo(std::string* name) { return StepHistory(true, name); }
 
-bool HostApp::Redo() {
-  bool done = theHold.Redo();
+bool HostApp::Redo(std::string* name) { return StepHistory(false, name); }
+
+bool HostApp::StepHistory(bool undo, std::string* name) {
+  std::string next = undo ? theHold.UndoName() : theHold.RedoName();
+  bool done = undo ? theHold.Undo() : theHold.Redo();
+  if (name) *name = done ? next : std::string();
+  // The panels show what the step put back: a module refreshes some of its
+  // controls after an evaluation only, so the panels open again on the data.
+  if (done && edited) {
+    Animatable* obj = edited;
+    CloseCommandPanel(obj);
+    OpenCommandPanel(obj);
+  }
   ActionDone();
   return done;
 }
 
 void HostApp::SelectVertices(TriObject* mesh, const std::vector<int>& vertices, bool add) {
   BitArray& selection = mesh->GetMesh().vertSel;
+  BitArray before = selection;
   if (!add) selection.ClearAll();
   for (int v : vertices) selection.Set(v);
+  if (theHold.Recording() && !(selection == before)) theHold.Put(new VertexSelectionRestore(mesh, before, selection));
   mesh->NotifyDependents(FOREVER, PART_ALL, REFMSG_CHANGE);
   ActionDone();
 }

@@ -74,7 +74,7 @@ class HostApp : public IObjParam {
   const std::vector<RedrawRecord>& Redraws() const { return redraws; }
   void ClearRedraws() { redraws.clear(); }
 
-  // Selection. The command panel shows the first selected node's top modifier
+  // Selection, recorded for undo within a gesture. The command panel shows the first selected node's top modifier
   // (or its base object when it has none): selecting opens its panels with
   // BeginEditParams, deselecting closes them with EndEditParams.
   void SelectNode(SceneNode* node);
@@ -101,9 +101,10 @@ class HostApp : public IObjParam {
   // Mouse messages the rollups passed on to the host.
   int RollupMouseMessages() const { return rollupMouseMessages; }
 
-  // The host's undo and redo of one step; false when there is none.
-  bool Undo();
-  bool Redo();
+  // The host's undo and redo of one step; false when there is none. name, when
+  // given, gets the name of the step undone or redone (empty when none).
+  bool Undo(std::string* name = nullptr);
+  bool Redo(std::string* name = nullptr);
   // Selects these vertices of an editable mesh, after the ones it has when add
   // is set; the indices are the mesh's own.
   void SelectVertices(TriObject* mesh, const std::vector<int>& vertices, bool add);
@@ -139,6 +140,7 @@ class HostApp : public IObjParam {
     void operator()(Scene* s) const { s->DeleteThis(); }
   };
   Animatable* EditTarget(SceneNode* node) const;
+  bool StepHistory(bool undo, std::string* name);
   PickOutcome PickInView(INode* node);
   void OpenCommandPanel(Animatable* prev);
   // Closes the open panels; next is the object about to be edited, if any.

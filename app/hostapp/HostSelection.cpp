@@ -2,6 +2,8 @@
 // BeginEditParams and EndEditParams.
 #include "app/hostapp/HostApp.h"
 
+#include "app/hostapp/HostRestores.h"
+#include "host/Hold.h"
 #include "host/Object.h"
 
 namespace {
@@ -42,6 +44,7 @@ void HostApp::CloseCommandPanel(Animatable* next) {
 }
 
 void HostApp::SetSelection(const std::vector<SceneNode*>& nodes) {
+  std::vector<SceneNode*> before = scene->Selection();
   Animatable* prev = edited;
   Animatable* next = nullptr;
   for (SceneNode* node : nodes)
@@ -56,6 +59,8 @@ void HostApp::SetSelection(const std::vector<SceneNode*>& nodes) {
     scene->SetSelection(nodes);
     OpenCommandPanel(prev);
   }
+  if (theHold.Recording() && scene->Selection() != before)
+    theHold.Put(new SelectionRestore(*this, before, scene->Selection()));
   ActionDone();
 }
 
@@ -91,6 +96,12 @@ void HostApp::RemoveModifier(SceneNode* node, int index) {
 
 void HostApp::DeleteNode(SceneNode* node) {
   if (!scene->Contains(node)) return;
+  // The node leaves the selection first, so that an undo brings the node back
+  // before it selects it again.
+  std::vector<SceneNode*> before = scene->Selection(), after;
+  for (SceneNode* n : before)
+    if (n != node) after.push_back(n);
+  if (theHold.Recording() && after != before) theHold.Put(new SelectionRestore(*this, before, after));
   bool shown = ShowsPanelsOf(node);
   if (shown) CloseCommandPanel(nullptr);
   scene->DeleteNode(node);

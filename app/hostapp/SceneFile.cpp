@@ -60,8 +60,9 @@ bool HostApp::OpenScene(const std::string& path, std::string& error) {
 void HostApp::NewScene() {
   HostStopPicking();
   CloseCommandPanel(nullptr);
+  // The history goes first, so that emptying the scene is not recorded in it.
+  theHold.Reset();
   scene->Clear();
   scene->SetTime(0);
   materials.Clear();
-  theHold.Reset();
 }

@@ -41,10 +41,22 @@ inline nlohmann::json JobControlStepOf(const char* action, const char* window, i
   return JobStepOf(action, std::move(args));
 }
 
-// Runs one step on context; false with error " (ACTION): why", or ": why" when
-// the step names no action, ready to follow the step's number. The files the
-// step wrote join context.written, the module's saves through a file dialog it
-// answered among them; its notes join context.notes as " (ACTION): what".
+// What one step came to.
+struct StepReport {
+  std::string action;   // the action the step names; empty when it names none
+  std::string error;    // why it could not be done; empty when it was done
+  std::string message;  // what it did in the user's words: the undo step it made, undid or redid
+  std::string undoStep; // the name of the undo step it made; empty when it changed nothing
+};
+
+// Runs one step on context as one user gesture: what it changes becomes one
+// undo step, and a step that fails leaves scene, selection and undo history as
+// they were. The files the step wrote join context.written, the module's saves
+// through a file dialog it answered among them; its notes join context.notes as
+// " (ACTION): what". Answers whether it was done.
+bool RunJobStep(const nlohmann::json& step, JobContext& context, StepReport& report);
+// The same, with error " (ACTION): why", or ": why" when the step names no
+// action, ready to follow the step's number.
 bool RunJobStep(const nlohmann::json& step, JobContext& context, std::string& error);
 
 // Runs job, named name in errors, with relative paths resolved against folder.

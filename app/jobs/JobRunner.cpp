@@ -6,12 +6,14 @@
 #include <ctime>
 #include <filesystem>
 
+#include "app/hostapp/Gesture.h"
 #include "app/io/WholeFile.h"
 #include "app/jobs/Job.h"
 #include "app/jobs/JobStep.h"
 #include "app/io/JsonParse.h"
 #include "app/jobs/LibraryError.h"
 #include "app/jobs/NearestName.h"
+#include "app/jobs/StepGestureName.h"
 #include "host/win/UserAgent.h"
 
 namespace fs = std::filesystem;
@@ -99,13 +101,14 @@ std::size_t NestingDepth(const nlohmann::json& v) {
 
 }  // namespace
 
-bool RunJobStep(const nlohmann::json& j, JobContext& context, std::string& error) {
+bool RunJobStep(const nlohmann::json& j, JobContext& context, StepReport& report) {
+  report = StepReport();
   if (!j.is_object()) {
-    error = ": a step must be an object with \"do\"";
+    report.error = "a step must be an object with \"do\"";
     return false;
   }
   if (NestingDepth(j) > kMaxStepDepth) {
-    error = ": a step may nest lists and objects " + std::to_string(kMaxStepDepth) + " deep, no deeper";
+    report.error = "a step may nest lists and objects " + std::to_string(kMaxStepDepth) + " deep, no deeper";
     return false;
   }
   Step step(j);
@@ -113,36 +116,49 @@ bool RunJobStep(const nlohmann::json& j, JobContext& context, std::string& error
   std::size_t firstRequest = UserAgent::FileDialogRequests().size();
   timespec began = FileClockNow();
   std::size_t firstNote = context.notes.size();
+  context.said.clear();
+  Gesture gesture(context.app);
+  std::string name;
   // The step's files and notes, also when it fails part way.
-  auto finish = [&] {
+  auto finish = [&](bool done) {
+    report.undoStep = gesture.End(done, name);
     AddDialogSaves(firstRequest, began, context);
     for (std::size_t i = firstNote; i < context.notes.size(); ++i) context.notes[i] = label + ": " + context.notes[i];
   };
   try {
-    std::string action = step.Action();
-    label = " (" + action + ")";
-    const StepActionEntry* entry = FindStepAction(action);
+    report.action = step.Action();
+    label = " (" + report.action + ")";
+    const StepActionEntry* entry = FindStepAction(report.action);
     if (!entry) {
       std::vector<std::string> names = StepActionNames();
       std::string known;
       for (const std::string& n : names) known += (known.empty() ? "" : ", ") + n;
-      throw StepError("no such action; did you mean \"" + NearestName(action, names) + "\"? The actions are " + known);
+      throw StepError("no such action; did you mean \"" + NearestName(report.action, names) + "\"? The actions are " + known);
     }
     step.Accept(entry->arguments);
+    name = StepGestureName(step, context);
     std::size_t shown = UserAgent::MessageBoxes().size();
     entry->run(step, context);
     ThrowOnErrorMessage(shown);
   } catch (const StepError& e) {
-    finish();
-    error = label + ": " + e.what();
+    finish(false);
+    report.error = e.what();
     return false;
   } catch (const std::exception& e) {
-    finish();
-    error = label + ": " + LibraryErrorText(e);
+    finish(false);
+    report.error = LibraryErrorText(e);
     return false;
   }
-  finish();
+  finish(true);
+  report.message = !context.said.empty() ? context.said : report.undoStep;
   return true;
+}
+
+bool RunJobStep(const nlohmann::json& j, JobContext& context, std::string& error) {
+  StepReport report;
+  if (RunJobStep(j, context, report)) return true;
+  error = (report.action.empty() ? "" : " (" + report.action + ")") + ": " + report.error;
+  return false;
 }
 
 JobResult RunJob(HostApp& app, const nlohmann::json& job, const std::string& name, const std::string& folder,

@@ -14,6 +14,7 @@
 #include "app/render/Render.h"
 #include "app/jobs/StateDump.h"
 #include "host/AnimState.h"
+#include "host/Hold.h"
 
 namespace fs = std::filesystem;
 
@@ -184,15 +185,32 @@ void SelectVerticesStep(const Step& s, JobContext& c) {
   c.app.SelectVertices(tri, picked, s.Bool("add", false));
 }
 
-void UndoStep(const Step& s, JobContext& c) {
-  for (int i = s.Int("count", 1); i > 0; --i)
-    if (!c.app.Undo()) throw StepError("there is nothing to undo");
+namespace {
+
+// Takes back (or again) count steps, all or none; says which, in the user's words.
+void StepThroughHistory(const Step& s, JobContext& c, bool undo) {
+  int count = s.Int("count", 1);
+  int have = undo ? theHold.NumUndoSteps() : theHold.NumRedoSteps();
+  const char* verb = undo ? "undo" : "redo";
+  if (count < 1) throw StepError("\"count\" must be 1 or more");
+  if (count > have)
+    throw StepError(have == 0 ? std::string("there is nothing to ") + verb
+                              : "there " + std::string(have == 1 ? "is 1 step" : "are " + std::to_string(have) + " steps") +
+                                    " to " + verb + ", not " + std::to_string(count));
+  std::string names;
+  for (int i = 0; i < count; ++i) {
+    std::string name;
+    if (!(undo ? c.app.Undo(&name) : c.app.Redo(&name))) throw StepError(std::string("cannot ") + verb + " while a change is under way");
+    names += (names.empty() ? "" : ", ") + name;
+  }
+  c.said = std::string(undo ? "Undo " : "Redo ") + names;
 }
 
-void RedoStep(const Step& s, JobContext& c) {
-  for (int i = s.Int("count", 1); i > 0; --i)
-    if (!c.app.Redo()) throw StepError("there is nothing to redo");
-}
+}  // namespace
+
+void UndoStep(const Step& s, JobContext& c) { StepThroughHistory(s, c, true); }
+
+void RedoStep(const Step& s, JobContext& c) { StepThroughHistory(s, c, false); }
 
 void SaveSceneStep(const Step& s, JobContext& c) {
   std::string path = OutputPath(s, c), error;

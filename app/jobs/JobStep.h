@@ -24,6 +24,7 @@ struct JobContext {
   bool quiet = false;  // no progress bars
   std::vector<std::string> written;  // files the job wrote, in order
   std::vector<std::string> notes;    // what the step did other than asked, for the author
+  std::string said;  // what the step did, in the user's words, when it says so itself (undo, redo)
   bool insideFolder = false;  // paths outside folder are refused
   std::int64_t frames = -1;   // frames the job may still render; -1 for no limit
   // path resolved against folder; a StepError when it must lie inside and does not.

@@ -168,6 +168,7 @@ nlohmann::json StateJson(HostApp& app, TimeValue t) {
   for (SceneNode* node : scene.Nodes()) {
     nlohmann::json n = {{"name", node->GetName()}};
     if (Object* base = node->GetObjectRef()) n["object"] = ClassNameOf(base);
+    if (auto* tri = dynamic_cast<TriObject*>(node->GetObjectRef())) n["selectedVertices"] = tri->GetMesh().vertSel.NumberSet();
     // The dump shows the node as the host last evaluated it, and evaluates
     // nothing itself: an evaluation would bring the panels up to date and hide
     // what the person at the host sees.
@@ -194,6 +195,9 @@ nlohmann::json StateJson(HostApp& app, TimeValue t) {
   nlohmann::json dialogs = nlohmann::json::array();
   for (const auto& f : UserAgent::FileDialogRequests())
     dialogs.push_back({{"save", f.save}, {"title", f.title}, {"answered", f.answered}, {"path", f.path}});
+  nlohmann::json materials = nlohmann::json::array();
+  for (int i = 0; i < app.Materials().NumSlots(); ++i)
+    if (Mtl* m = app.Materials().GetSlot(i)) materials.push_back({{"slot", i}, {"class", ClassNameOf(m)}});
   int ticksPerFrame = GetTicksPerFrame();
   return {{"time", t},
           {"frame", t / ticksPerFrame},
@@ -202,6 +206,7 @@ nlohmann::json StateJson(HostApp& app, TimeValue t) {
           {"animate", Animating() != 0},
           {"nodes", nodes},
           {"selection", selection},
+          {"materials", materials},
           {"pickMode", app.ActivePickMode() != nullptr},
           {"undo", {{"steps", theHold.NumUndoSteps()}, {"next", theHold.UndoName()}, {"redoSteps", theHold.NumRedoSteps()}}},
           {"windows", windows},

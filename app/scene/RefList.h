@@ -24,6 +24,10 @@ class RefList {
     if (i >= 0 && i < Size()) slots.erase(slots.begin() + i);
   }
   void Append() { slots.push_back(nullptr); }
+  // An empty slot at i; the slots from i move up by one.
+  void Insert(int i) {
+    if (i >= 0 && i <= Size() && Size() < kMaxSlots) slots.insert(slots.begin() + i, nullptr);
+  }
 
   // The number of slots travels in a chunk of its own, read before the scene
   // loader restores the references, so the slots exist when it does.

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include "host/AnimState.h"
 #include "app/scene/AppChunks.h"
+#include "app/scene/SlotRestore.h"
 
 namespace {
 constexpr USHORT kSceneTimeChunk = 0x0200;
@@ -34,6 +35,7 @@ SceneNode* Scene::CreateNode(const std::string& name, Object* base) {
 void Scene::AddNode(SceneNode* node) {
   if (!node || Contains(node)) return;
   refs.Append();
+  SlotRestore::Record(this, refs, refs.Size() - 1, true);
   MakeRefByID(FOREVER, refs.Size() - 1, node);
 }
 
@@ -43,6 +45,7 @@ void Scene::DeleteNode(SceneNode* node) {
   Forget(node);
   DeleteReference(i);
   refs.Erase(i);
+  SlotRestore::Record(this, refs, i, false);
 }
 
 void Scene::Clear() {

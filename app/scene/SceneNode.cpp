@@ -3,6 +3,7 @@
 #include "app/scene/SceneNode.h"
 
 #include "app/scene/AppChunks.h"
+#include "app/scene/SlotRestore.h"
 
 namespace {
 constexpr USHORT kNodeNameChunk = 0x0100;
@@ -31,6 +32,7 @@ Modifier* SceneNode::TopModifier() const { return GetModifier(NumModifiers() - 1
 void SceneNode::AddModifier(Modifier* mod) {
   if (!mod) return;
   refs.Append();
+  SlotRestore::Record(this, refs, refs.Size() - 1, true);
   MakeRefByID(FOREVER, refs.Size() - 1, mod);
 }
 
@@ -40,6 +42,7 @@ void SceneNode::RemoveModifier(int i) {
   FreeCache();
   DeleteReference(i + 1);
   refs.Erase(i + 1);
+  SlotRestore::Record(this, refs, i + 1, false);
   if (static_cast<std::size_t>(i) < contexts.size()) contexts.erase(contexts.begin() + i);
 }
 

@@ -68,8 +68,9 @@ bool PageHost::OpenScene(const std::string& path, std::string& error) {
   nlohmann::json step = {{"do", "open-scene"}, {"file", inside ? relative.string() : absolute.string()}};
   // The command line's scene may lie anywhere: the person named it, not a page.
   JobContext commandLine(app, folder.Root(), true);
-  if (!RunJobStep(step, commandLine, error)) {
-    error = error.substr(error.find(": ") + 2);
+  StepReport report;
+  if (!RunJobStep(step, commandLine, report)) {
+    error = report.error;
     return false;
   }
   Record(step);
@@ -105,9 +106,19 @@ bool PageHost::RunStep(int page, const nlohmann::json& step, std::string& error,
   }
   std::size_t dialogsBefore = UserAgent::FileDialogRequests().size();
   std::size_t boxesBefore = UserAgent::MessageBoxes().size();
-  bool ok = RunJobStep(step, context, error);
-  if (!ok) error = action + error.substr(error.find(')') + 1);
+  // A spinner held down over several messages is one gesture, from the first
+  // drag to the release.
+  if (action == "drag-spinner" && !heldGesture) heldGesture = std::make_unique<Gesture>(app);
+  StepReport report;
+  bool ok = RunJobStep(step, context, report);
+  std::string undoStep = report.undoStep;
+  if (heldGesture && (!ok || action == "release-spinner")) {
+    undoStep = heldGesture->End(ok);
+    heldGesture.reset();
+  }
+  if (!ok) error = action + ": " + report.error;
   else Record(step);
+  reply["message"] = action == "release-spinner" ? undoStep : report.message;
 
   const auto& boxes = UserAgent::MessageBoxes();
   for (std::size_t i = boxesBefore; i < boxes.size(); ++i)

@@ -6,9 +6,11 @@
 #include <nlohmann/json.hpp>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 
+#include "app/hostapp/Gesture.h"
 #include "app/hostapp/HostApp.h"
 #include "app/jobs/JobStep.h"
 #include "app/serve/MeshTracker.h"
@@ -56,4 +58,5 @@ class PageHost {
   MeshTracker meshes;
   nlohmann::json session = nlohmann::json::array();
   std::map<int, nlohmann::json> heldSpinners;  // page to the step that releases its spinner
+  std::unique_ptr<Gesture> heldGesture;         // the drag of a spinner held down, until its release
 };

@@ -15,19 +15,25 @@ std::function<void()>& IdleHandler() {
   return handler;
 }
 
+UserAgent::GestureHandler& Gestures() {
+  static UserAgent::GestureHandler handler;
+  return handler;
+}
+
 }  // namespace
 
-UserAgent::Result RunAction(const std::function<UserAgent::Result()>& action) {
+UserAgent::Result RunAction(HWND control, const std::function<UserAgent::Result()>& action) {
   struct Depth {
     Depth() { ++actionDepth; }
     ~Depth() { --actionDepth; }
   };
-  UserAgent::Result result;
-  {
+  auto run = [&] {
     Depth depth;
-    result = action();
-  }
-  if (actionDepth == 0 && IdleHandler()) IdleHandler()();
+    return action();
+  };
+  bool outermost = actionDepth == 0;
+  UserAgent::Result result = outermost && Gestures() ? Gestures()(control, run) : run();
+  if (outermost && IdleHandler()) IdleHandler()();
   return result;
 }
 
@@ -40,7 +46,7 @@ namespace {
 // activation.
 template <class F>
 Result Act(HWND control, UINT button, F action) {
-  return RunAction([&] {
+  return RunAction(control, [&] {
     DispatchGuard guard;
     Result reachable = Reachable(control);
     if (!reachable) return reachable;
@@ -137,7 +143,7 @@ Result SelectEachRow(HWND list, const std::vector<int>& rows) {
 }  // namespace
 
 Result SelectRows(HWND list, const std::vector<int>& rows) {
-  return RunAction([&] { return SelectEachRow(list, rows); });
+  return RunAction(list, [&] { return SelectEachRow(list, rows); });
 }
 
 Result DoubleClickRow(HWND list, int row) {
@@ -170,6 +176,8 @@ void SetModalHandler(std::function<void(HWND dialog)> handler) {
 }
 
 void SetIdleHandler(std::function<void()> handler) { IdleHandler() = std::move(handler); }
+
+void SetGestureHandler(GestureHandler handler) { Gestures() = std::move(handler); }
 
 void Reset() {
   ResetMessageBoxes();

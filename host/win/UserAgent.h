@@ -62,6 +62,11 @@ HOSTAPI void SetModalHandler(std::function<void(HWND dialog)> handler);
 // actions nest), as the host's message loop goes idle after the person's input:
 // the host draws there what the action changed. Null for none; Reset keeps it.
 HOSTAPI void SetIdleHandler(std::function<void()> handler);
+// Runs each outermost action (run) on its control, as the host sees one gesture
+// of the person, before the idle handler; it answers what run answers. Null for
+// none; Reset keeps it.
+using GestureHandler = std::function<Result(HWND control, const std::function<Result()>& run)>;
+HOSTAPI void SetGestureHandler(GestureHandler handler);
 // Clears the queues, the modal handler and the logs.
 HOSTAPI void Reset();
 

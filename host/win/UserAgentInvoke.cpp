@@ -18,7 +18,7 @@ Result Parent(HWND control, HWND& parent) {
 }  // namespace
 
 Result InvokeCommand(HWND control, int code) {
-  return RunAction([&] {
+  return RunAction(control, [&] {
     DispatchGuard guard;
     HWND parent = nullptr;
     Result found = Parent(control, parent);
@@ -30,7 +30,7 @@ Result InvokeCommand(HWND control, int code) {
 }
 
 Result InvokeContextMenu(HWND control) {
-  return RunAction([&] {
+  return RunAction(control, [&] {
     DispatchGuard guard;
     HWND parent = nullptr;
     Result found = Parent(control, parent);

@@ -95,9 +95,9 @@ class DispatchGuard {
   DispatchGuard& operator=(const DispatchGuard&) = delete;
 };
 
-// Runs one action of the user agent; once the outermost has been handled, the
-// idle handler runs.
-UserAgent::Result RunAction(const std::function<UserAgent::Result()>& action);
+// Runs one action of the user agent on control; the outermost runs through the
+// gesture handler, and once it has been handled the idle handler runs.
+UserAgent::Result RunAction(HWND control, const std::function<UserAgent::Result()>& action);
 
 // WM_COMMAND to the control's parent with MAKEWPARAM(id, code) and the control.
 void NotifyParent(HWND control, WORD code);

@@ -6,6 +6,7 @@
 #include "ModuleFixture.h"
 #include "ProgramRun.h"
 #include "app/jobs/Job.h"
+#include "app/jobs/StateDump.h"
 #include "host/win/UserAgent.h"
 
 inline nlohmann::json SphereStep(const char* node, double radius) {
@@ -19,6 +20,25 @@ inline nlohmann::json JobOf(std::initializer_list<std::vector<nlohmann::json>> g
   for (const auto& g : groups)
     for (const auto& s : g) steps.push_back(s);
   return {{"steps", steps}};
+}
+
+// The state dump as a person sees the scene and panels, without the history
+// itself, the log of message boxes shown and where the keyboard focus is; with
+// sceneOnly, without the windows and the pick mode either.
+inline nlohmann::json ComparableState(HostApp& app, bool sceneOnly = false) {
+  nlohmann::json s = StateJson(app, app.HostCurrentTime());
+  for (const char* part : {"undo", "messageBoxes"}) s.erase(part);
+  if (sceneOnly)
+    for (const char* part : {"windows", "pickMode"}) s.erase(part);
+  std::vector<nlohmann::json*> pending{&s};
+  while (!pending.empty()) {
+    nlohmann::json* v = pending.back();
+    pending.pop_back();
+    if (v->is_object()) v->erase("focused");
+    if (v->is_structured())
+      for (auto& item : *v) pending.push_back(&item);
+  }
+  return s;
 }
 
 class JobTest : public WithModule {

@@ -10,6 +10,7 @@
 
 #include <unistd.h>
 
+#include "JobFixture.h"
 #include "ModuleFixture.h"
 #include "ProgramRun.h"
 #include "app/jobs/Job.h"
@@ -194,58 +195,98 @@ TEST_P(GltfBadFile, IsRefusedNamingTheFileAndTheFault) {
   EXPECT_EQ(app.GetScene().NumNodes(), 0) << "the scene is unchanged";
 }
 
+const BadFileCase kBadFiles[] = {
+    BadFileCase{"count_leaves_the_view", [](HandMade& f) { f.doc["accessors"][0]["count"] = 5; }, "leave its buffer view"},
+    BadFileCase{"offset_leaves_the_view", [](HandMade& f) { f.doc["accessors"][2]["byteOffset"] = 40; }, "leave its buffer view"},
+    BadFileCase{"view_leaves_the_buffer", [](HandMade& f) { f.doc["bufferViews"][3]["byteLength"] = 4000; }, "leaves its buffer"},
+    BadFileCase{"index_out_of_range", [](HandMade& f) { f.bin[48 + 2] = 9; }, "names vertex 9 of 4"},
+    BadFileCase{"lines", [](HandMade& f) { f.doc["meshes"][0]["primitives"][0]["mode"] = 1; }, "only triangles"},
+    BadFileCase{"no_position", [](HandMade& f) { f.doc["meshes"][0]["primitives"][0]["attributes"].erase("POSITION"); }, "has no POSITION"},
+    BadFileCase{"target_of_another_vertex_count",
+                [](HandMade& f) {
+                  f.doc["accessors"][3]["count"] = 3;
+                },
+                "morph target 1 has 3 vertices, the primitive 4"},
+    BadFileCase{"buffer_outside_the_folder", [](HandMade& f) { f.doc["buffers"][0]["uri"] = "../outside.bin"; }, "outside the glTF file's folder"},
+    BadFileCase{"buffer_at_an_absolute_path", [](HandMade& f) { f.doc["buffers"][0]["uri"] = "/etc/hostname"; }, "outside the glTF file's folder"},
+    BadFileCase{"buffer_on_the_network", [](HandMade& f) { f.doc["buffers"][0]["uri"] = "https://example.com/quad.bin"; }, "on the network"},
+    BadFileCase{"weights_short", [](HandMade& f) { f.doc["accessors"][5]["count"] = 5; }, "channel 0 (weights) has 5 outputs for 3 times"},
+    BadFileCase{"times_backwards", [](HandMade& f) { std::swap(f.bin[156], f.bin[160]); std::swap(f.bin[157], f.bin[161]); std::swap(f.bin[158], f.bin[162]); std::swap(f.bin[159], f.bin[163]); }, "do not increase"},
+    BadFileCase{"not_json", [](HandMade& f) { f.doc = "{ \"asset\": "; }, "quad.gltf: "},
+    BadFileCase{"no_mesh", [](HandMade& f) { f.doc.erase("meshes"); f.doc["nodes"][0].erase("mesh"); }, "holds no mesh"},
+    BadFileCase{"unknown_extension_required",
+                [](HandMade& f) {
+                  f.doc["extensionsUsed"] = {"KHR_texture_transform", "EXT_made_up"};
+                  f.doc["extensionsRequired"] = {"EXT_made_up"};
+                },
+                "requires the extension EXT_made_up"},
+    BadFileCase{"default_weights_of_another_count", [](HandMade& f) { f.doc["meshes"][0]["weights"] = {0.5}; },
+                "1 default weights for 2 morph targets"},
+    BadFileCase{"translation_outputs_short",
+                [](HandMade& f) {
+                  f.doc["animations"][0]["channels"].push_back({{"sampler", 1}, {"target", {{"node", 0}, {"path", "translation"}}}});
+                  f.doc["animations"][0]["samplers"].push_back({{"input", 4}, {"output", 0}});
+                },
+                "channel 1 (translation) has 4 outputs for 3 times"},
+    BadFileCase{"cubic_weights_without_tangents",
+                [](HandMade& f) { f.doc["animations"][0]["samplers"][0]["interpolation"] = "CUBICSPLINE"; },
+                "channel 0 (weights) has 6 outputs for 3 times"},
+    BadFileCase{"channel_without_a_sampler", [](HandMade& f) { f.doc["animations"][0]["channels"][0]["sampler"] = 3; },
+                "animation 0 channel 0 names no sampler"},
+    BadFileCase{"weights_of_a_node_without_a_mesh",
+                [](HandMade& f) {
+                  f.doc["nodes"].push_back({{"name", "Empty"}});
+                  f.doc["animations"][0]["channels"][0]["target"]["node"] = 1;
+                },
+                "animates the weights of a node without a mesh"},
+    BadFileCase{"times_before_zero",
+                [](HandMade& f) {
+                  float before = -1;
+                  std::memcpy(&f.bin[156], &before, 4);
+                },
+                "starts before time 0"}};
+
 INSTANTIATE_TEST_SUITE_P(
-    Files, GltfBadFile,
-    ::testing::Values(
-        BadFileCase{"count_leaves_the_view", [](HandMade& f) { f.doc["accessors"][0]["count"] = 5; }, "leave its buffer view"},
-        BadFileCase{"offset_leaves_the_view", [](HandMade& f) { f.doc["accessors"][2]["byteOffset"] = 40; }, "leave its buffer view"},
-        BadFileCase{"view_leaves_the_buffer", [](HandMade& f) { f.doc["bufferViews"][3]["byteLength"] = 4000; }, "leaves its buffer"},
-        BadFileCase{"index_out_of_range", [](HandMade& f) { f.bin[48 + 2] = 9; }, "names vertex 9 of 4"},
-        BadFileCase{"lines", [](HandMade& f) { f.doc["meshes"][0]["primitives"][0]["mode"] = 1; }, "only triangles"},
-        BadFileCase{"no_position", [](HandMade& f) { f.doc["meshes"][0]["primitives"][0]["attributes"].erase("POSITION"); }, "has no POSITION"},
-        BadFileCase{"target_of_another_vertex_count",
-                    [](HandMade& f) {
-                      f.doc["accessors"][3]["count"] = 3;
-                    },
-                    "morph target 1 has 3 vertices, the primitive 4"},
-        BadFileCase{"buffer_outside_the_folder", [](HandMade& f) { f.doc["buffers"][0]["uri"] = "../outside.bin"; }, "outside the glTF file's folder"},
-        BadFileCase{"buffer_at_an_absolute_path", [](HandMade& f) { f.doc["buffers"][0]["uri"] = "/etc/hostname"; }, "outside the glTF file's folder"},
-        BadFileCase{"buffer_on_the_network", [](HandMade& f) { f.doc["buffers"][0]["uri"] = "https://example.com/quad.bin"; }, "on the network"},
-        BadFileCase{"weights_short", [](HandMade& f) { f.doc["accessors"][5]["count"] = 5; }, "channel 0 (weights) has 5 outputs for 3 times"},
-        BadFileCase{"times_backwards", [](HandMade& f) { std::swap(f.bin[156], f.bin[160]); std::swap(f.bin[157], f.bin[161]); std::swap(f.bin[158], f.bin[162]); std::swap(f.bin[159], f.bin[163]); }, "do not increase"},
-        BadFileCase{"not_json", [](HandMade& f) { f.doc = "{ \"asset\": "; }, "quad.gltf: "},
-        BadFileCase{"no_mesh", [](HandMade& f) { f.doc.erase("meshes"); f.doc["nodes"][0].erase("mesh"); }, "holds no mesh"},
-        BadFileCase{"unknown_extension_required",
-                    [](HandMade& f) {
-                      f.doc["extensionsUsed"] = {"KHR_texture_transform", "EXT_made_up"};
-                      f.doc["extensionsRequired"] = {"EXT_made_up"};
-                    },
-                    "requires the extension EXT_made_up"},
-        BadFileCase{"default_weights_of_another_count", [](HandMade& f) { f.doc["meshes"][0]["weights"] = {0.5}; },
-                    "1 default weights for 2 morph targets"},
-        BadFileCase{"translation_outputs_short",
-                    [](HandMade& f) {
-                      f.doc["animations"][0]["channels"].push_back({{"sampler", 1}, {"target", {{"node", 0}, {"path", "translation"}}}});
-                      f.doc["animations"][0]["samplers"].push_back({{"input", 4}, {"output", 0}});
-                    },
-                    "channel 1 (translation) has 4 outputs for 3 times"},
-        BadFileCase{"cubic_weights_without_tangents",
-                    [](HandMade& f) { f.doc["animations"][0]["samplers"][0]["interpolation"] = "CUBICSPLINE"; },
-                    "channel 0 (weights) has 6 outputs for 3 times"},
-        BadFileCase{"channel_without_a_sampler", [](HandMade& f) { f.doc["animations"][0]["channels"][0]["sampler"] = 3; },
-                    "animation 0 channel 0 names no sampler"},
-        BadFileCase{"weights_of_a_node_without_a_mesh",
-                    [](HandMade& f) {
-                      f.doc["nodes"].push_back({{"name", "Empty"}});
-                      f.doc["animations"][0]["channels"][0]["target"]["node"] = 1;
-                    },
-                    "animates the weights of a node without a mesh"},
-        BadFileCase{"times_before_zero",
-                    [](HandMade& f) {
-                      float before = -1;
-                      std::memcpy(&f.bin[156], &before, 4);
-                    },
-                    "starts before time 0"}),
+    Files, GltfBadFile, ::testing::ValuesIn(kBadFiles),
+    [](const auto& p) { return std::string(p.param.name); });
+
+// A refused import, also one that reaches the channels before it is refused,
+// leaves the scene, the selection and the history as they were.
+class GltfRefusedImport : public GltfImport, public ::testing::WithParamInterface<BadFileCase> {};
+
+TEST_P(GltfRefusedImport, LeavesSceneSelectionAndHistoryAsTheyWere) {
+  const BadFileCase& c = GetParam();
+  HandMade file;
+  c.spoil(file);
+  file.Write(dir / "files");
+  WriteText(dir / "outside.bin", file.bin);
+  JobResult made = Run({JobStepOf("create-primitive", {{"type", "sphere"}, {"node", "Ball"}}),
+                        JobStepOf("add-modifier", {{"node", "Ball"}}), JobStepOf("select", {{"node", "Ball"}})});
+  ASSERT_TRUE(made.ok) << made.error;
+  const int steps = theHold.NumUndoSteps();
+  json before = ComparableState(app);
+  JobResult r = Run({JobStepOf("import-gltf", {{"file", "files/quad.gltf"}, {"channels", true}})});
+  EXPECT_FALSE(r.ok);
+  EXPECT_NE(r.error.find(c.says), std::string::npos) << r.error;
+  EXPECT_EQ(json::diff(before, ComparableState(app)), json::array());
+  EXPECT_EQ(theHold.NumUndoSteps(), steps);
+  EXPECT_EQ(theHold.UndoName(), "Select Ball");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, GltfRefusedImport, ::testing::ValuesIn(kBadFiles), [](const auto& p) { return std::string(p.param.name); });
+
+// Refused only once the channels are being keyed, after the nodes, the modifier
+// and the picks are made.
+INSTANTIATE_TEST_SUITE_P(
+    Channels, GltfRefusedImport,
+    ::testing::Values(BadFileCase{"key_past_the_last_time",
+                                  [](HandMade& f) {
+                                    float far = 1e6f;
+                                    std::memcpy(&f.bin[164], &far, 4);
+                                    f.doc["accessors"][4]["max"] = {far};
+                                  },
+                                  "is not a time"}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(GltfImport, SharedAccessorsCannotMultiplyTheFile) {

@@ -12,6 +12,7 @@
 
 #include <unistd.h>
 
+#include "JobFixture.h"
 #include "app/io/WholeFile.h"
 #include "app/meshio/ObjFile.h"
 
@@ -178,32 +179,55 @@ TEST_P(ObjDamaged, IsRefusedWithTheFileAndTheFaultNamed) {
 
 const std::string kTri = "v 0 0 0\nv 1 0 0\nv 0 1 0\n";
 
+const DamagedCase kDamaged[] = {
+    DamagedCase{"face_past_last_vertex", kTri + "f 1 2 4\n", "names vertex 4 of 3"},
+    DamagedCase{"negative_face_before_first", kTri + "f -1 -2 -4\n", "'-4' counts back past the first vertex (3 read)"},
+    DamagedCase{"texture_index_past_last", kTri + "vt 0 0\nf 1/1 2/2 3/1\n", "texture vertex 2 of 1"},
+    DamagedCase{"zero_index", kTri + "f 1 2 0\n", "line 4"},
+    DamagedCase{"cut_in_a_vertex_line", "v 0 0 0\nv 1 0 0\nv 0 1", "line 3"},
+    DamagedCase{"garbled_number", "v 0 0 0\nv 1 x 0\n", "'x' is not a number"},
+    DamagedCase{"short_face_line", kTri + "f 1 2\n", "a face with 2 corners"},
+    DamagedCase{"cut_in_a_face_line", kTri + "f 1 2", "line 4: the file ends inside this line"},
+    DamagedCase{"cut_inside_the_last_number", kTri + "v 3.", "line 4: the file ends inside this line"},
+    DamagedCase{"cut_inside_a_texture_line", kTri + "vt 0.2", "without its line end"},
+    DamagedCase{"no_vertices", "# nothing\n", "holds no vertices"},
+    DamagedCase{"not_text", std::string("\x89PNG\r\n\x1a\n\0\0\0", 12), "holds no vertices"},
+    DamagedCase{"infinite_coordinate", "v 0 0 inf\n", "not a number"},
+    // Indices are read whole: the library's atoi wraps 2^32 + 3 to 3.
+    DamagedCase{"index_past_32_bits", kTri + "f 1 2 4294967299\n", "names vertex 4294967299 of 3"},
+    DamagedCase{"index_past_64_bits", kTri + "f 1 2 99999999999999999999\n", "line 4: '99999999999999999999' names no vertex"},
+    DamagedCase{"negative_index_past_32_bits", kTri + "f 1 2 -4294967295\n", "line 4"},
+    DamagedCase{"texture_index_past_32_bits", kTri + "vt 0 0\nf 1/1 2/1 3/4294967297\n", "names texture vertex 4294967297 of 1"},
+    DamagedCase{"normal_index_past_32_bits", kTri + "vn 0 0 1\nf 1//1 2//1 3//4294967297\n", "names normal 4294967297 of 1"},
+    DamagedCase{"normal_index_before_first", kTri + "vn 0 0 1\nf 1//1 2//1 3//-2\n", "line 5"},
+    DamagedCase{"fractional_index", kTri + "f 1 2 3.5\n", "'3.5' is not an index"},
+    DamagedCase{"four_index_corner", kTri + "f 1/1/1/1 2 3\n", "line 4"},
+    DamagedCase{"empty_vertex_index", kTri + "f /1 2 3\n", "line 4"}};
+
 INSTANTIATE_TEST_SUITE_P(
-    Files, ObjDamaged,
-    ::testing::Values(DamagedCase{"face_past_last_vertex", kTri + "f 1 2 4\n", "names vertex 4 of 3"},
-                      DamagedCase{"negative_face_before_first", kTri + "f -1 -2 -4\n", "'-4' counts back past the first vertex (3 read)"},
-                      DamagedCase{"texture_index_past_last", kTri + "vt 0 0\nf 1/1 2/2 3/1\n", "texture vertex 2 of 1"},
-                      DamagedCase{"zero_index", kTri + "f 1 2 0\n", "line 4"},
-                      DamagedCase{"cut_in_a_vertex_line", "v 0 0 0\nv 1 0 0\nv 0 1", "line 3"},
-                      DamagedCase{"garbled_number", "v 0 0 0\nv 1 x 0\n", "'x' is not a number"},
-                      DamagedCase{"short_face_line", kTri + "f 1 2\n", "a face with 2 corners"},
-                      DamagedCase{"cut_in_a_face_line", kTri + "f 1 2", "line 4: the file ends inside this line"},
-                      DamagedCase{"cut_inside_the_last_number", kTri + "v 3.", "line 4: the file ends inside this line"},
-                      DamagedCase{"cut_inside_a_texture_line", kTri + "vt 0.2", "without its line end"},
-                      DamagedCase{"no_vertices", "# nothing\n", "holds no vertices"},
-                      DamagedCase{"not_text", std::string("\x89PNG\r\n\x1a\n\0\0\0", 12), "holds no vertices"},
-                      DamagedCase{"infinite_coordinate", "v 0 0 inf\n", "not a number"},
-                      // Indices are read whole: the library's atoi wraps 2^32 + 3 to 3.
-                      DamagedCase{"index_past_32_bits", kTri + "f 1 2 4294967299\n", "names vertex 4294967299 of 3"},
-                      DamagedCase{"index_past_64_bits", kTri + "f 1 2 99999999999999999999\n", "line 4: '99999999999999999999' names no vertex"},
-                      DamagedCase{"negative_index_past_32_bits", kTri + "f 1 2 -4294967295\n", "line 4"},
-                      DamagedCase{"texture_index_past_32_bits", kTri + "vt 0 0\nf 1/1 2/1 3/4294967297\n", "names texture vertex 4294967297 of 1"},
-                      DamagedCase{"normal_index_past_32_bits", kTri + "vn 0 0 1\nf 1//1 2//1 3//4294967297\n", "names normal 4294967297 of 1"},
-                      DamagedCase{"normal_index_before_first", kTri + "vn 0 0 1\nf 1//1 2//1 3//-2\n", "line 5"},
-                      DamagedCase{"fractional_index", kTri + "f 1 2 3.5\n", "'3.5' is not an index"},
-                      DamagedCase{"four_index_corner", kTri + "f 1/1/1/1 2 3\n", "line 4"},
-                      DamagedCase{"empty_vertex_index", kTri + "f /1 2 3\n", "line 4"}),
+    Files, ObjDamaged, ::testing::ValuesIn(kDamaged),
     [](const auto& p) { return std::string(p.param.name); });
+
+// Each damaged file imported by a job leaves the scene, the selection and the
+// history as they were.
+class ObjRefusedImport : public JobTest, public ::testing::WithParamInterface<DamagedCase> {};
+
+TEST_P(ObjRefusedImport, LeavesSceneSelectionAndHistoryAsTheyWere) {
+  const DamagedCase& c = GetParam();
+  WriteText(dir / "bad.obj", c.text);
+  JobResult made = Run(JobOf({{SphereStep("Ball", 4), JobStepOf("select", {{"node", "Ball"}})}}));
+  ASSERT_TRUE(made.ok) << made.error;
+  const int steps = theHold.NumUndoSteps();
+  nlohmann::json before = ComparableState(app);
+  JobResult r = Run(JobOf({{JobStepOf("import-mesh", {{"file", "bad.obj"}, {"node", "Bad"}})}}));
+  EXPECT_FALSE(r.ok);
+  EXPECT_NE(r.error.find(c.says), std::string::npos) << r.error;
+  EXPECT_EQ(nlohmann::json::diff(before, ComparableState(app)), nlohmann::json::array());
+  EXPECT_EQ(theHold.NumUndoSteps(), steps);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ObjRefusedImport, ::testing::ValuesIn(kDamaged), [](const auto& p) { return std::string(p.param.name); });
 
 class ObjFiles : public ::testing::Test {
  protected:

@@ -2,7 +2,9 @@
 // reference changes with the objects the records keep alive.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "RefTestClasses.h"
@@ -171,6 +173,109 @@ TEST_F(HoldSteps, UndoWaitsForAnOpenHold) {
   theHold.Accept("b");
   EXPECT_EQ(theHold.Undo(), 1);
   EXPECT_EQ(theHold.UndoName(), "a");
+}
+
+// A gesture: what the host records outside any hold, and the named steps an
+// operation makes inside it; "the gesture's" records are put outside any hold.
+struct GestureCase {
+  const char* name;
+  std::vector<const char*> work;  // "put X", "step NAME: X Y" (a hold of its own), "cancel-step: X"
+  bool done;
+  const char* step;               // the step made, or "" for none
+  int records;                    // records in it
+  std::vector<std::string> undone;  // journal after an undo of the step (or after the failure)
+};
+
+void PrintTo(const GestureCase& c, std::ostream* os) { *os << c.name; }
+
+class HoldGesture : public HoldSteps, public ::testing::WithParamInterface<GestureCase> {
+ protected:
+  void Work(const std::string& w) {
+    std::istringstream in(w);
+    std::string verb;
+    in >> verb;
+    std::vector<std::string> tags{std::istream_iterator<std::string>(in), {}};
+    if (verb == "put") {
+      for (const auto& t : tags) Put(t);
+      return;
+    }
+    // "step" NAME: tags, or "cancel-step:" tags, the way the module makes its
+    // own step when no hold is open.
+    ASSERT_FALSE(theHold.Holding()) << "a gesture alone opens no hold";
+    bool cancel = verb == "cancel-step:";
+    std::string name = cancel ? "" : tags.front().substr(0, tags.front().size() - 1);
+    if (!cancel) tags.erase(tags.begin());
+    theHold.Begin();
+    for (const auto& t : tags) Put(t);
+    if (cancel) theHold.Cancel();
+    else theHold.Accept(name.c_str());
+  }
+};
+
+TEST_P(HoldGesture, EndsAsOneStepOrAsNothing) {
+  const GestureCase& c = GetParam();
+  theHold.Begin();
+  Put("earlier");
+  theHold.Accept("Earlier");
+  theHold.BeginGesture();
+  EXPECT_TRUE(theHold.Recording());
+  for (const char* w : c.work) Work(w);
+  std::string made = theHold.EndGesture("Gesture", c.done);
+  EXPECT_FALSE(theHold.InGesture());
+  EXPECT_EQ(made, c.step);
+  if (made.empty()) {
+    EXPECT_EQ(theHold.NumUndoSteps(), 1) << "the history is as it was";
+    EXPECT_EQ(theHold.UndoName(), "Earlier");
+  } else {
+    EXPECT_EQ(theHold.NumUndoSteps(), 2);
+    EXPECT_EQ(theHold.UndoName(), c.step);
+    EXPECT_EQ(theHold.UndoStepSize(), c.records);
+    journal.clear();
+    ASSERT_TRUE(theHold.Undo());
+  }
+  EXPECT_EQ(journal, c.undone);
+  EXPECT_EQ(records, 1 + c.records) << "a failed gesture keeps no record";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HoldGesture,
+    ::testing::Values(
+        GestureCase{"changes_of_the_host", {"put a b"}, true, "Gesture", 2, {"undo b", "undo a"}},
+        GestureCase{"the_modules_step_alone_keeps_its_name", {"step Pick: a b"}, true, "Pick", 2, {"undo b", "undo a"}},
+        GestureCase{"an_empty_step_of_the_module_stands", {"step Keys:"}, true, "Keys", 0, {}},
+        GestureCase{"the_modules_step_with_more_is_the_gestures", {"put a", "step Pick: b"}, true, "Gesture", 2,
+                    {"undo b", "undo a"}},
+        GestureCase{"two_steps_of_the_module_are_the_gestures", {"step Pick: a", "step Keys: b"}, true, "Gesture", 2,
+                    {"undo b", "undo a"}},
+        GestureCase{"a_cancelled_hold_inside_keeps_the_rest", {"put a", "cancel-step: b", "put c"}, true, "Gesture", 2,
+                    {"undo c", "undo a"}},
+        GestureCase{"nothing_changed_makes_no_step", {}, true, "", 0, {}},
+        GestureCase{"a_failure_puts_everything_back", {"put a", "step Pick: b", "put c"}, false, "", 0,
+                    {"undo c", "undo b", "undo a"}}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(HoldSteps, UndoWithinAGestureOnlyBeforeItChangesAnything) {
+  theHold.Begin();
+  Put("a");
+  theHold.Accept("a");
+  theHold.BeginGesture();
+  EXPECT_EQ(theHold.Undo(), 1) << "an undo is a gesture of its own";
+  EXPECT_EQ(theHold.Redo(), 1);
+  Put("b");
+  EXPECT_EQ(theHold.Undo(), 0) << "not while the gesture's own changes are open";
+  EXPECT_EQ(theHold.EndGesture("b", true), "b");
+  EXPECT_EQ(theHold.NumRedoSteps(), 0);
+}
+
+TEST_F(HoldSteps, ResetEndsAGestureAndRecordsNothingMore) {
+  theHold.BeginGesture();
+  Put("a");
+  theHold.Reset();
+  EXPECT_EQ(records, 0);
+  Put("b");
+  EXPECT_EQ(records, 0) << "what a new scene does is not recorded";
+  EXPECT_EQ(theHold.EndGesture("g", true), "");
+  EXPECT_EQ(theHold.NumUndoSteps(), 0);
 }
 
 // Reference changes under the hold.

@@ -44,8 +44,8 @@ def test_the_tour_runs_end_to_end(host, tmp_path):
     data = mod.save_animation(tmp_path / "anim.bc", channels=[0])
     assert open(data).readline().strip() == "Blendcraft Data"
 
-    host.undo()
-    assert ch.controller() is None, "undo takes back the keys, the last undo step"
+    host.undo(3)
+    assert ch.controller() is None, "undo takes back the two switches, then the keys"
     host.redo()
     assert ch.controller() == "Bezier Float"
 

@@ -39,7 +39,7 @@ async function act(step, inputTime) {
     page.errors.push(reply.error);
     say(reply.error, true);
   } else {
-    say(`${step.do} done`);
+    say(reply.message || `${step.do} done`);
   }
   for (const m of reply.messages || []) modalQueue = modalQueue.then(() => showMessage(m.caption, m.text));
   if (reply.fileDialog) {

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "app/hostapp/Gesture.h"
 #include "python/Handles.h"
 
 // The package's classes, declared before any of their methods so that every
@@ -47,16 +48,27 @@ std::string PathText(const pybind11::object& path);
 pybind11::object JsonToPython(const nlohmann::json& j);
 nlohmann::json PythonToJson(const pybind11::handle& value);
 
-// Runs work; a message box the module showed meanwhile raises blendcraft.Error.
+// Runs work as one gesture of the host, one undo step named name (or after the
+// last of its steps when name is empty); a message box the module showed
+// meanwhile raises blendcraft.Error, and work that raises changes nothing.
 template <class Work>
-auto Watched(Work&& work) {
+auto Watched(const char* name, Work&& work) {
   std::size_t mark = Session::MessageMark();
+  HostApp* app = Session::OpenApp();
+  std::optional<Gesture> gesture;
+  if (app) gesture.emplace(*app);
   if constexpr (std::is_void_v<decltype(work())>) {
     work();
     Session::RaiseShownSince(mark);
+    if (gesture) gesture->End(true, name);
   } else {
     auto result = work();
     Session::RaiseShownSince(mark);
+    if (gesture) gesture->End(true, name);
     return result;
   }
+}
+template <class Work>
+auto Watched(Work&& work) {
+  return Watched("", std::forward<Work>(work));
 }

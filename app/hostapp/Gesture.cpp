@@ -32,7 +32,7 @@ std::string Gesture::End(bool done, const std::string& name) {
   if (ended) return {};
   ended = true;
   if (!outermost) {
-    if (outer && outer->innerName.empty()) outer->innerName = name;
+    if (outer && !name.empty()) outer->innerName = name;
     return {};
   }
   Open() = nullptr;

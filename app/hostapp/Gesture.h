@@ -1,7 +1,7 @@
 // Gesture: one outermost user gesture of the host program (a job step, a page's
 // message, a Python call, an action of the user agent) made one undo step.
-// Gestures nest: only the outermost one records and decides; an inner one adds
-// the name of what it did for the outermost to use when it has none.
+// Gestures nest: only the outermost one records and decides; the last inner one
+// that names what it did gives the outermost its name when it has none.
 #pragma once
 #include <string>
 
@@ -19,7 +19,7 @@ class Gesture {
   Gesture& operator=(const Gesture&) = delete;
 
   // Ends the gesture. Done, its changes become one undo step named name (or the
-  // name an inner gesture gave, when name is empty), unless all it did is one
+  // name the last inner gesture gave, when name is empty), unless all it did is one
   // step the module made and named itself, which stands as it is. Failed,
   // every change it made is put back: scene, selection, time slider and history
   // are as they were before it. Answers the name of the step made; empty when it made none

@@ -23,7 +23,6 @@ JOB: list[dict[str, Any]] = [
     {"do": "create-primitive", "type": "sphere", "node": "Ball", "params": {"radius": 10, "segments": 8}},
     {"do": "create-primitive", "type": "sphere", "node": "Big", "params": {"radius": 20, "segments": 8}},
     {"do": "add-modifier", "node": "Ball"},
-    {"do": "select", "node": "Ball"},
     {"do": "set-channel", "node": "Ball", "channel": 2, "targets": ["Big"]},
     {"do": "set-channel", "node": "Ball", "channel": 2, "name": "Grow"},
     {"do": "set-channel", "node": "Ball", "channel": 2, "max": 90},

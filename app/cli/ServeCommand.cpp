@@ -5,9 +5,14 @@
 #include <filesystem>
 
 #include "app/module/ModuleLoader.h"
+#include "app/serve/AccessToken.h"
 #include "app/serve/BrowserServer.h"
 
 namespace {
+
+constexpr const char* kTokenFileName = ".blendcraft-token";
+// The steps of each run of the server are kept here as they are taken.
+constexpr const char* kSessionFolder = "sessions";
 
 // The page's files: the BLENDCRAFT_WEB setting, else those of an installed tree
 // (share/blendcraft/web beside bin/), else the web/ folder of the source tree.
@@ -32,6 +37,9 @@ CLI::App* AddServeCommand(CLI::App& cli, ServeOptions& o) {
   serve->add_option("--dir", o.folder, "The working folder: the only folder the page may read and write")
       ->capture_default_str();
   serve->add_option("--bind", o.bind, "The address to listen on (default: loopback only)")->capture_default_str();
+  serve->add_option("--token-file", o.tokenFile,
+                    "The file keeping the page's access token, so its address stays the same from one run to the "
+                    "next (default: .blendcraft-token in the working folder; made with mode 0600 when missing)");
   return serve;
 }
 
@@ -51,7 +59,10 @@ bool RunServe(HostApp& app, const ServeOptions& o, std::ostream& out, std::strin
     error = "three.js is not in " + settings.webRoot + "/node_modules (scripts/setup installs it)";
     return false;
   }
+  std::string tokenFile = o.tokenFile.empty() ? folder.Root() + "/" + kTokenFileName : o.tokenFile;
+  if (!KeptAccessToken(tokenFile, settings.token, error)) return false;
   PageHost host(app, folder);
+  if (!host.KeepSession(folder.Root() + "/" + kSessionFolder, error)) return false;
   if (!o.scene.empty() && !host.OpenScene(o.scene, error)) return false;
   BrowserServer server(host, folder, settings);
   if (!server.Listen(error)) return false;

@@ -12,6 +12,7 @@ struct ServeOptions {
   unsigned short port = 8765;
   std::string folder = ".";
   std::string bind = "127.0.0.1";
+  std::string tokenFile;  // where the access token is kept; empty for the folder's own
 };
 
 CLI::App* AddServeCommand(CLI::App& cli, ServeOptions& options);

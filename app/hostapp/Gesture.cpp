@@ -39,7 +39,10 @@ std::string Gesture::End(bool done, const std::string& name) {
   std::string named = !name.empty() ? name : !innerName.empty() ? innerName : kUnnamed;
   std::string made = theHold.EndGesture(named.c_str(), done);
   // The time slider is no undo step of its own, but a failure leaves it too as
-  // it was; what the failure put back is drawn.
+  // it was. Either way the gesture ends with the views at the slider's time, so
+  // that one that evaluated at other times (a render, an export) leaves the
+  // panels showing the values at the slider.
   if (!done) app.SetTime(startTime);
+  else app.BackToCurrentTime();
   return made;
 }

@@ -75,6 +75,13 @@ void HostApp::ActionDone() {
   if (drawOnRedraw) DrawViews(HostCurrentTime());
 }
 
+void HostApp::BackToCurrentTime() {
+  if (!drawOnRedraw || drawing) return;
+  TimeValue now = HostCurrentTime(), shown = 0;
+  for (SceneNode* node : scene->Nodes())
+    if (node->LastResult(shown) && shown != now) node->EvalWorldState(now);
+}
+
 SceneNode* HostApp::CreateNode(const std::string& name, Object* base) {
   SceneNode* node = scene->CreateNode(name, base);
   ActionDone();

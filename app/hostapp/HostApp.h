@@ -67,6 +67,10 @@ class HostApp : public IObjParam {
   // The end of a user action: the views are drawn at the current time. A node
   // the action left unchanged keeps its result and is not evaluated again.
   void ActionDone();
+  // Evaluates again at the current time each node last evaluated at another
+  // time (as rendering or exporting frames leaves it), so that the views and
+  // the panels a module refreshes on evaluation show the current time.
+  void BackToCurrentTime();
   // Whether the host's redraws draw the views: those the module asks for and
   // the one ending each user action (on by default). Off, a test sees what an
   // action itself did, before the next evaluation refreshes the panels.

@@ -77,3 +77,9 @@ int ControlIdNamed(const std::string& window, const std::string& name) {
     if (n.window == window && n.name == name) return n.id;
   return 0;
 }
+
+std::string ControlNameOf(const std::string& window, int id) {
+  for (const ControlName& n : ControlNames())
+    if (n.window == window && n.id == id) return n.name;
+  return {};
+}

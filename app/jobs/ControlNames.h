@@ -16,3 +16,5 @@ struct ControlName {
 const std::vector<ControlName>& ControlNames();
 // The id of the control named name in the window titled window, or 0.
 int ControlIdNamed(const std::string& window, const std::string& name);
+// The stable name of control id in the window titled window, or empty.
+std::string ControlNameOf(const std::string& window, int id);

@@ -6,7 +6,7 @@
 
 BrowserServer::BrowserServer(PageHost& host, const WorkingFolder& folder, ServeSettings settings)
     : parts(std::make_unique<Parts>(host, folder, std::move(settings))) {
-  parts->token = NewAccessToken();
+  parts->token = parts->settings.token.empty() ? NewAccessToken() : parts->settings.token;
 }
 
 BrowserServer::~BrowserServer() = default;

@@ -13,6 +13,7 @@ struct ServeSettings {
   std::string bind = "127.0.0.1";  // the address to listen on
   unsigned short port = 8765;      // 0 for a free one
   std::string webRoot;             // the folder of index.html
+  std::string token;               // the access token; empty for a new one
 };
 
 class BrowserServer {

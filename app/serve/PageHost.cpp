@@ -4,6 +4,8 @@
 #include "app/serve/PageHost.h"
 
 #include <chrono>
+#include <cstdio>
+#include <ctime>
 #include <filesystem>
 
 #include "app/io/JsonParse.h"
@@ -74,6 +76,15 @@ bool PageHost::OpenScene(const std::string& path, std::string& error) {
     return false;
   }
   Record(step);
+  // The page opens on the morph: the first node carrying a modifier selected,
+  // its panels open, as the person left it who saved the scene to work on it.
+  if (app.GetScene().Selection().empty())
+    for (SceneNode* node : app.GetScene().Nodes())
+      if (node->NumModifiers() > 0) {
+        nlohmann::json select = {{"do", "select"}, {"node", node->GetName()}};
+        if (RunJobStep(select, commandLine, report)) Record(select);
+        break;
+      }
   meshes.Refresh(app, true);
   return true;
 }
@@ -87,11 +98,34 @@ bool PageHost::CheckPaths(const nlohmann::json& step, std::string& error) const 
   return true;
 }
 
+bool PageHost::KeepSession(const std::string& where, std::string& error) {
+  std::error_code ec;
+  fs::create_directories(where, ec);
+  if (ec) {
+    error = "cannot make the folder " + where + " for the session: " + ec.message();
+    return false;
+  }
+  std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc);
+  std::string path = (fs::path(where) / (std::string("session-") + stamp + ".json")).string();
+  for (int n = 2; fs::exists(path, ec); ++n)
+    path = (fs::path(where) / (std::string("session-") + stamp + "-" + std::to_string(n) + ".json")).string();
+  if (!WriteFileWhole(path, JsonText(SessionJob(), 2) + "\n", error)) return false;
+  sessionFile = path;
+  return true;
+}
+
 void PageHost::Record(const nlohmann::json& step) {
   if (!session.empty() && Continues(session.back(), step))
     session.back() = step;
   else
     session.push_back(step);
+  std::string error;
+  if (!sessionFile.empty() && !WriteFileWhole(sessionFile, JsonText(SessionJob(), 2) + "\n", error))
+    std::fprintf(stderr, "blendcraft serve: the session is not kept: %s\n", error.c_str());
 }
 
 bool PageHost::RunStep(int page, const nlohmann::json& step, std::string& error, nlohmann::json& reply) {
@@ -201,6 +235,7 @@ nlohmann::json PageHost::StateMessage() const {
   nlohmann::json state = PageStateJson(app, meshes.NodeExtras());
   state["folder"] = folder.Root();
   state["sessionSteps"] = session.size();
+  if (!sessionFile.empty()) state["sessionFile"] = fs::path(sessionFile).lexically_relative(folder.Root()).string();
   return {{"state", state}};
 }
 

@@ -24,6 +24,11 @@ class PageHost {
   // frames bounds the frames the pages may render in all (-1: no bound).
   PageHost(HostApp& app, const WorkingFolder& folder, std::int64_t frames = -1);
 
+  // Keeps the session's steps in a new file in folder (made when missing),
+  // written again after every step, so that a server that ends unexpectedly
+  // loses none of them. False with error when the folder or file cannot be made.
+  bool KeepSession(const std::string& folder, std::string& error);
+
   // Opens the scene the program was started with, as the session's first step.
   bool OpenScene(const std::string& path, std::string& error);
 
@@ -57,6 +62,7 @@ class PageHost {
   JobContext context;
   MeshTracker meshes;
   nlohmann::json session = nlohmann::json::array();
+  std::string sessionFile;  // where the session is kept, or empty
   std::map<int, nlohmann::json> heldSpinners;  // page to the step that releases its spinner
   std::unique_ptr<Gesture> heldGesture;         // the drag of a spinner held down, until its release
 };

@@ -1,6 +1,9 @@
 // The page's state from the host program and the user agent's snapshots.
 #include "app/serve/PageState.h"
 
+#include "app/hostapp/ControlLabel.h"
+#include "app/jobs/ControlNames.h"
+#include "app/serve/AnimatedValues.h"
 #include "app/jobs/StateDump.h"
 #include "app/serve/ControlPicture.h"
 #include "host/AnimState.h"
@@ -8,9 +11,44 @@
 
 namespace {
 
-void AddPageFields(const UserAgent::WindowView& view, nlohmann::json& w) {
+// What the page draws a control as.
+const char* ControlKind(const UserAgent::WindowView& v) {
+  if (v.className == WC_EDIT || v.className == "CustEdit") return "edit";
+  if (v.className == WC_STATIC) return "static";
+  if (v.className == WC_LISTBOX) return "listbox";
+  if (v.spinner) return "spinner";
+  if (v.button) return "custbutton";
+  if (v.progress) return "progress";
+  if (v.className != WC_BUTTON) return "other";
+  switch (v.style & BS_TYPEMASK) {
+    case BS_GROUPBOX: return "group";
+    case BS_CHECKBOX: case BS_AUTOCHECKBOX: case BS_3STATE: case BS_AUTO3STATE: return "check";
+    case BS_RADIOBUTTON: case BS_AUTORADIOBUTTON: return "radio";
+    default: return "push";
+  }
+}
+
+const char* TextAlign(DWORD style) {
+  switch (style & 3) {
+    case SS_CENTER: return "center";
+    case SS_RIGHT: return "right";
+    default: return "left";
+  }
+}
+
+// window is the title of the rollup or dialog the control is in: the page names
+// controls by their stable names there, as jobs do.
+void AddPageFields(const UserAgent::WindowView& view, const std::string& window, nlohmann::json& w) {
   w["handle"] = ControlNumber(view.handle);
-  w["style"] = view.style;
+  w["kind"] = ControlKind(view);
+  std::string name = ControlNameOf(window, view.id);
+  if (!name.empty()) w["name"] = name;
+  // What a person calls the control, for its tooltip and for messages naming it.
+  if (std::string label = ControlLabel(view.handle); !label.empty()) w["label"] = label;
+  if (view.className == WC_STATIC) {
+    w["align"] = TextAlign(view.style);
+    if (view.style & SS_NOTIFY) w["notify"] = true;
+  }
   if (view.spinner) w["spinner"]["scale"] = view.spinner->scale;
   if (view.button) {
     w["button"]["rightClick"] = view.button->rightClickNotify;
@@ -21,7 +59,7 @@ void AddPageFields(const UserAgent::WindowView& view, nlohmann::json& w) {
   if (shown)
     w["picture"] = "picture/" + ControlNumber(view.handle) + "-" +
                    std::to_string(view.bitmapId >= 0 ? view.bitmapId : view.button->shownImage) + ".png";
-  for (std::size_t i = 0; i < view.children.size(); ++i) AddPageFields(view.children[i], w["children"][i]);
+  for (std::size_t i = 0; i < view.children.size(); ++i) AddPageFields(view.children[i], window, w["children"][i]);
 }
 
 nlohmann::json RectJson(HWND window) {
@@ -32,9 +70,9 @@ nlohmann::json RectJson(HWND window) {
 
 }  // namespace
 
-nlohmann::json PageWindowJson(const UserAgent::WindowView& view) {
+nlohmann::json PageWindowJson(const UserAgent::WindowView& view, const std::string& window) {
   nlohmann::json w = WindowJson(view);
-  AddPageFields(view, w);
+  AddPageFields(view, window, w);
   return w;
 }
 
@@ -60,17 +98,21 @@ nlohmann::json PageStateJson(HostApp& app, const nlohmann::json& nodeExtras) {
   nlohmann::json rollups = nlohmann::json::array();
   for (const auto& rollup : app.Panel().Rollups()) {
     nlohmann::json r = {{"title", rollup.title}, {"open", rollup.open}, {"frame", RectJson(rollup.frame)}};
-    if (auto view = UserAgent::Snapshot(rollup.page)) r["page"] = PageWindowJson(*view);
+    if (auto view = UserAgent::Snapshot(rollup.page)) r["page"] = PageWindowJson(*view, rollup.title);
     rollups.push_back(std::move(r));
   }
   nlohmann::json dialogs = nlohmann::json::array();
   for (HWND top : UserAgent::TopLevelWindows())
     if (top != app.HostMainWindow())
-      if (auto view = UserAgent::Snapshot(top); view && view->visible) dialogs.push_back(PageWindowJson(*view));
+      if (auto view = UserAgent::Snapshot(top); view && view->visible) {
+        nlohmann::json d = PageWindowJson(*view, view->text);
+        d["closeBox"] = (view->style & WS_SYSMENU) != 0;
+        dialogs.push_back(std::move(d));
+      }
 
   int ticksPerFrame = GetTicksPerFrame();
   TimeValue t = app.HostCurrentTime();
-  return {{"time", t},
+  nlohmann::json state = {{"time", t},
           {"frame", t / ticksPerFrame},
           {"ticksPerFrame", ticksPerFrame},
           {"range", {GetAnimStart() / ticksPerFrame, GetAnimEnd() / ticksPerFrame}},
@@ -82,4 +124,6 @@ nlohmann::json PageStateJson(HostApp& app, const nlohmann::json& nodeExtras) {
           {"main", RectJson(app.HostMainWindow())},
           {"panel", {{"rect", RectJson(app.Panel().PanelWindow())}, {"rollups", rollups}}},
           {"dialogs", dialogs}};
+  MarkAnimatedValues(app, state);
+  return state;
 }

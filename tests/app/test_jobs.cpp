@@ -435,6 +435,25 @@ TEST_F(Jobs, AStateDumpEvaluatesNothing) {
   EXPECT_TRUE(json::parse(FileText(dir / "s.json"))["nodes"][0]["evaluated"].is_null());
 }
 
+// Frames rendered or exported at other times leave the panels at the slider's
+// time: the Percent shown is the value at the current frame.
+TEST_F(Jobs, ThePanelsShowTheSlidersTimeAfterFramesAtOtherTimes) {
+  ASSERT_TRUE(Run(Steps({ModifiedSphere("A"), {Sphere("Big", 40)}, Pick("Big"),
+                         {JobStepOf("key-channel", {{"node", "A"}, {"channel", 1}, {"frame", 3}, {"percent", 100}}),
+                          JobStepOf("set-time", {{"frame", 0}})}}))
+                  .ok);
+  for (const json& step : {JobStepOf("render", {{"node", "A"}, {"frames", "0-3"}, {"out", "frames"}}),
+                           JobStepOf("export-mesh", {{"node", "A"}, {"file", "a.obj"}, {"frame", 3}})}) {
+    ASSERT_TRUE(Run(Steps({{step}})).ok) << step.dump();
+    HWND params = nullptr;
+    for (const auto& rollup : app.Panel().Rollups())
+      if (rollup.title == "Parameters") params = rollup.page;
+    auto edit = UserAgent::Snapshot(UserAgent::FindControl(params, RowPercentEditId(0)));
+    ASSERT_TRUE(edit);
+    EXPECT_EQ(edit->text, "0.000") << step["do"];
+  }
+}
+
 TEST_F(Jobs, SelectedOnlyMovesJustTheSelectedVertices) {
   std::vector<DemoMesh> meshes = MakeDemoMeshes();
   const Mesh& base = meshes[0].mesh;

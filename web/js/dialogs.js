@@ -3,8 +3,6 @@
 // dialogs from the working folder (and is how the menus name files too).
 import { WindowDrawing } from './panels.js';
 
-const WS_SYSMENU = 0x80000;
-
 export class DialogLayer {
   constructor(element, host) {
     this.element = element;
@@ -44,7 +42,7 @@ export class DialogLayer {
       w.view = d;
       w.root.dataset.caption = d.text;
       w.title.textContent = d.text;
-      w.close.hidden = !(d.style & WS_SYSMENU);
+      w.close.hidden = !d.closeBox;
       const [l, t, r, b] = d.rect;
       if (!w.placed) {
         w.root.style.left = `${Math.max(0, l - main[0])}px`;

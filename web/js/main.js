@@ -11,19 +11,25 @@ import { NodeList } from './nodes.js';
 
 const socket = new HostSocket();
 const status = document.getElementById('status');
+const offline = document.getElementById('offline');
 let state = null;
 let modalQueue = Promise.resolve();
 
-function say(text, error = false) {
+// The status line. A warning stays a while before what routine steps say.
+let warningUntil = 0;
+function say(text, error = false, { warning = false } = {}) {
+  const now = performance.now();
+  if (!error && !warning && now < warningUntil) return;
+  if (warning) warningUntil = now + 8000;
   status.textContent = text;
-  status.classList.toggle('error', error);
+  status.classList.toggle('error', error || warning);
 }
 
 // What the page knows and measures, for anyone inspecting it (the browser tests):
 // for each action from a mouse event, the milliseconds until the page held what
 // the host sent back (applied) and until the view was drawn with it (drawn), and
 // the host's own share of them (host).
-const page = { socket, state: null, latencies: [], errors: [] };
+const page = { socket, state: null, latencies: [], errors: [], warnings: [] };
 window.blendcraft = page;
 
 // One action: the step goes to the host; a message box it showed is shown, and a
@@ -54,11 +60,54 @@ async function act(step, inputTime) {
   }
   return reply;
 }
-const host = { act, request: (m) => socket.request(m) };
+// A keyed value changed with Animate off: the host moves all its keys by the
+// change (the value's whole animation shifts). Said once for each value.
+const warnedKeyed = new Set();
+function changing(view) {
+  if (!view.animated || !state || state.animate) return;
+  const what = view.label || view.name || 'the value';
+  if (warnedKeyed.has(what)) return;
+  warnedKeyed.add(what);
+  say(`${what} is animated and Animate is off: the host moves every key of it by the change. ` +
+      `Turn Animate on to set a key at frame ${state.frame} instead (Ctrl+Z takes the change back).`, false, { warning: true });
+  page.warnings.push(what);
+}
+const host = { act, request: (m) => socket.request(m), changing };
 page.act = act;
 
 const viewport = new Viewport(document.getElementById('viewport'));
-const panel = new CommandPanel(document.getElementById('panel'), host);
+const panel = new CommandPanel(document.querySelector('#panel .rollups'), host);
+
+// The panel's scale: legible by default on a large screen (the module's
+// rollups are laid out for 800x600), chosen from the Edit menu and kept by this
+// browser. Its column widens by the splitter.
+const work = document.getElementById('work');
+const defaultScale = () => Math.min(2.5, Math.max(1, Math.round(window.innerHeight / 800 * 4) / 4));
+let panelScale = Number(localStorage.getItem('blendcraft.panelScale')) || defaultScale();
+function setPanelScale(scale) {
+  panelScale = Math.min(3, Math.max(0.75, scale));
+  localStorage.setItem('blendcraft.panelScale', String(panelScale));
+  document.documentElement.style.setProperty('--panel-scale', panelScale);
+  work.classList.remove('wide');
+  say(`Panel drawn at ${Math.round(panelScale * 100)} %`);
+}
+document.documentElement.style.setProperty('--panel-scale', panelScale);
+page.panelScale = () => panelScale;
+document.getElementById('splitter').addEventListener('pointerdown', (e) => {
+  const splitter = e.currentTarget;
+  splitter.setPointerCapture(e.pointerId);
+  const move = (m) => {
+    const width = Math.max(160, Math.min(window.innerWidth - 200, window.innerWidth - m.clientX));
+    work.style.setProperty('--panel-width', `${width}px`);
+    work.classList.add('wide');
+  };
+  const up = () => {
+    splitter.removeEventListener('pointermove', move);
+    splitter.removeEventListener('pointerup', up);
+  };
+  splitter.addEventListener('pointermove', move);
+  splitter.addEventListener('pointerup', up);
+});
 const dialogs = new DialogLayer(document.getElementById('windows'), host);
 const timeline = new Timeline(document.getElementById('timeline'), host);
 page.viewport = viewport;
@@ -148,6 +197,10 @@ const menus = [
     } },
     { label: 'Wireframe', run: () => viewport.setWireframe(!viewport.wireframe) },
     { label: 'Frame All', run: () => viewport.frameAll() },
+    { label: 'Frame Selected', key: 'F', run: () => viewport.frameSelected() },
+    '-',
+    { label: 'Panel Larger', key: '+', run: () => setPanelScale(panelScale + 0.25) },
+    { label: 'Panel Smaller', key: '−', run: () => setPanelScale(panelScale - 0.25) },
   ] },
   { title: 'Create', items: [
     { label: 'Sphere', run: () => createPrimitive('sphere') },
@@ -155,12 +208,12 @@ const menus = [
     { label: 'Plane', run: () => createPrimitive('plane') },
     '-',
     { label: 'Add Blendcraft Modifier', enabled: () => !!selectedNode(), run: () => act({ do: 'add-modifier', node: selectedNode() }) },
-    { label: 'Delete Node', enabled: () => !!selectedNode(), run: () => act({ do: 'delete-node', node: selectedNode() }) },
+    { label: 'Delete Node', key: 'Delete', enabled: () => !!selectedNode(), run: () => act({ do: 'delete-node', node: selectedNode() }) },
   ] },
   { title: 'Animation Data', items: [
-    { label: 'Save Options…', run: () => act({ do: 'context-menu', window: 'Parameters', control: 1045 }) },
-    { label: 'Save Animation Data…', run: () => act({ do: 'command', window: 'Parameters', control: 1045 }) },
-    { label: 'Load Animation Data…', run: () => act({ do: 'command', window: 'Parameters', control: 1047 }) },
+    { label: 'Save Options…', run: () => act({ do: 'context-menu', window: 'Parameters', control: 'save' }) },
+    { label: 'Save Animation Data…', run: () => act({ do: 'command', window: 'Parameters', control: 'save' }) },
+    { label: 'Load Animation Data…', run: () => act({ do: 'command', window: 'Parameters', control: 'load' }) },
   ] },
 ];
 const menuBar = new MenuBar(document.getElementById('menubar'), menus);
@@ -190,19 +243,45 @@ viewport.addEventListener('box', ({ detail: b }) => {
   act({ do: 'select-vertices', node, vertices: asRuns(viewport.verticesInside(node, b.left, b.top, b.right, b.bottom)), add: b.add });
 });
 
+// The host's keys: Ctrl+Z and Ctrl+Y; Space plays and stops; the arrows step a
+// frame, Home and End go to the range's first and last; F frames the
+// selection; Delete deletes the selected node; Esc leaves a pick mode.
+const keys = {
+  ' ': () => (timeline.playing ? timeline.stop() : timeline.run()),
+  ArrowLeft: () => act({ do: 'set-time', frame: Math.max(state.range[0], state.frame - 1) }),
+  ArrowRight: () => act({ do: 'set-time', frame: Math.min(state.range[1], state.frame + 1) }),
+  Home: () => act({ do: 'set-time', frame: state.range[0] }),
+  End: () => act({ do: 'set-time', frame: state.range[1] }),
+  f: () => viewport.frameSelected(),
+  Delete: () => selectedNode() && act({ do: 'delete-node', node: selectedNode() }),
+  Escape: () => state.pickMode && act({ do: 'right-click-view' }),
+  '+': () => setPanelScale(panelScale + 0.25),
+  '-': () => setPanelScale(panelScale - 0.25),
+};
 document.addEventListener('keydown', (e) => {
-  if (e.target.closest('input, select, textarea')) return;
-  if ((e.ctrlKey || e.metaKey) && e.key.toLowerCase() === 'z') {
+  if (!offline.hidden) {
     e.preventDefault();
-    act({ do: 'undo' });
-  } else if ((e.ctrlKey || e.metaKey) && e.key.toLowerCase() === 'y') {
+    return;
+  }
+  if (e.target.closest('input, select, textarea') || !state) return;
+  const key = e.key.length === 1 ? e.key.toLowerCase() : e.key;
+  if ((e.ctrlKey || e.metaKey) && (key === 'z' || key === 'y')) {
     e.preventDefault();
-    act({ do: 'redo' });
+    act({ do: key === 'z' ? 'undo' : 'redo' });
+  } else if (!e.ctrlKey && !e.metaKey && !e.altKey && keys[key]) {
+    e.preventDefault();
+    keys[key]();
   }
 });
 
 socket.addEventListener('mesh', ({ detail }) => viewport.applyMesh(detail));
+// A host that started again begins a new session: the steps of the one before
+// are still in its file.
+let sessionFile = null;
 socket.addEventListener('state', ({ detail }) => {
+  if (sessionFile && detail.sessionFile && detail.sessionFile !== sessionFile)
+    say(`The host started again with a new session; the steps of the last one are in ${sessionFile} (blendcraft run replays them)`);
+  sessionFile = detail.sessionFile || sessionFile;
   state = detail;
   page.state = detail;
   viewport.applyState(detail);
@@ -214,4 +293,15 @@ socket.addEventListener('state', ({ detail }) => {
   document.body.classList.toggle('picking', detail.pickMode);
   document.body.dataset.ready = '1';
 });
-socket.addEventListener('close', () => say('the host has gone; reload the page when it runs again', true));
+// While the host is gone the page says so over everything and takes no input:
+// what it would send could not be done. The host's state comes again with the
+// connection.
+socket.addEventListener('close', () => {
+  offline.hidden = false;
+  say('The host is not running: waiting for it to come back', true);
+});
+socket.addEventListener('open', () => {
+  if (offline.hidden) return;
+  offline.hidden = true;
+  say('The host is running again');
+});

@@ -3,13 +3,9 @@
 // value, list rows and picture. Mouse and keyboard on them become the user
 // agent's actions, sent as job steps naming the window and the control.
 
-const BS_TYPEMASK = 0xf;
-const BS_CHECKBOX = 2, BS_AUTOCHECKBOX = 3, BS_RADIOBUTTON = 4, BS_3STATE = 5, BS_AUTO3STATE = 6, BS_GROUPBOX = 7, BS_AUTORADIOBUTTON = 9;
-const SS_CENTER = 1, SS_RIGHT = 2;
-
-// What the step names a control by: its id, or its text when it has none.
+// What the step names a control by: its stable name, else its text, else its id.
 function controlRef(view) {
-  return view.id > 0 ? view.id : view.text;
+  return view.name || view.text || view.id;
 }
 
 export class WindowDrawing {
@@ -44,10 +40,10 @@ export class WindowDrawing {
 
   place(view, origin) {
     let el = this.elements.get(view.handle);
-    if (!el || el.dataset.kind !== kindOf(view)) {
+    if (!el || el.dataset.kind !== view.kind) {
       if (el) el.remove();
       el = this.make(view);
-      el.dataset.kind = kindOf(view);
+      el.dataset.kind = view.kind;
       el.dataset.handle = view.handle;
       this.elements.set(view.handle, el);
       this.container.appendChild(el);
@@ -56,9 +52,11 @@ export class WindowDrawing {
     const [l, t, r, b] = view.rect;
     Object.assign(el.style, { left: `${l - origin[0]}px`, top: `${t - origin[1]}px`, width: `${r - l}px`, height: `${b - t}px` });
     el.dataset.id = view.id;
+    if (view.name) el.dataset.name = view.name;
     el.classList.toggle('disabled', !view.enabled);
     el.classList.toggle('focused', !!view.focused);
     if (view.button && view.button.tooltipOn !== false && view.button.tooltip) el.title = view.button.tooltip;
+    else if (view.label && view.kind !== 'static') el.title = view.label;
     this.update(el, view);
   }
 
@@ -67,7 +65,7 @@ export class WindowDrawing {
   }
 
   make(view) {
-    const kind = kindOf(view);
+    const kind = view.kind;
     const el = document.createElement(kind === 'edit' ? 'input' : 'div');
     el.className = `ctl ${kind}`;
     const control = () => controlRef(el.view);
@@ -84,7 +82,10 @@ export class WindowDrawing {
             el.blur();
           }
         });
-        el.addEventListener('change', () => this.act({ do: 'type', control: control(), text: el.value }));
+        el.addEventListener('change', () => {
+          this.host.changing?.(el.view);
+          this.act({ do: 'type', control: control(), text: el.value });
+        });
         break;
       case 'push': case 'custbutton': case 'check': case 'radio':
         el.addEventListener('click', () => this.act({ do: 'click', control: control() }));
@@ -95,7 +96,7 @@ export class WindowDrawing {
         if (kind === 'custbutton') this.flyOff(el, control);
         break;
       case 'static':
-        el.addEventListener('click', () => { if (el.view.style & 0x100) this.act({ do: 'click', control: control() }); });
+        el.addEventListener('click', () => { if (el.view.notify) this.act({ do: 'click', control: control() }); });
         break;
       case 'listbox':
         el.addEventListener('click', (e) => {
@@ -155,9 +156,13 @@ export class WindowDrawing {
     }, true);
   }
 
-  // A spinner dragged up or down changes its value by its scale per pixel; a
-  // click without a drag steps it once. Only one change travels at a time; the
-  // latest waits its turn, so the host never falls behind the mouse.
+  // A spinner dragged up or down changes its value by its scale per pixel (five
+  // times the module's scale, ten times more with Ctrl, a tenth with Alt); a
+  // click without a drag steps it once. The pointer is locked while dragging,
+  // so no screen edge stops it. Only one change travels at a time; the latest
+  // waits its turn, so the host never falls behind the mouse, and a drag that
+  // starts before the host has answered the last one goes on from where that
+  // one ended, so quick drags lose no movement.
   spinner(el, control) {
     let drag = null;
     const send = () => {
@@ -175,39 +180,55 @@ export class WindowDrawing {
     const finish = () => {
       const d = drag;
       drag = null;
-      if (d.sentAny || d.pending !== null) this.act({ do: 'release-spinner', control: control() });
+      if (d.sentAny || d.pending !== null)
+        this.act({ do: 'release-spinner', control: control() }).then(() => setTimeout(() => {
+          // A value the host kept within its limits is never the one sent.
+          if (!drag) delete el.expected;
+        }, 1000));
     };
+    const clamp = (s, v) => Math.min(Math.max(v, Math.min(s.min, s.max)), Math.max(s.min, s.max));
     el.addEventListener('pointerdown', (e) => {
       if (e.button !== 0) return;
       e.preventDefault();
       el.setPointerCapture(e.pointerId);
       const s = el.view.spinner;
       const rect = el.getBoundingClientRect();
-      drag = { startY: e.clientY, start: s.value, scale: s.scale || 0.1, moved: false, busy: false, pending: null,
+      this.host.changing?.(el.view);
+      const start = el.expected !== undefined ? el.expected : s.value;
+      drag = { startY: e.clientY, dy: 0, start, value: start, moved: false, busy: false, pending: null,
                pendingTime: 0, sentAny: false, released: false, up: e.clientY < rect.top + rect.height / 2 };
+      if (el.requestPointerLock) Promise.resolve(el.requestPointerLock()).catch(() => {});
     });
     el.addEventListener('pointermove', (e) => {
       if (!drag || drag.released) return;
-      const dy = drag.startY - e.clientY;
-      if (!drag.moved && Math.abs(dy) < 2) return;
+      const locked = document.pointerLockElement === el;
+      const moved = locked ? -e.movementY : drag.startY - e.clientY - drag.dy;
+      if (!moved) return;
+      drag.dy += locked ? 0 : moved;
+      if (!drag.moved && !locked && Math.abs(drag.dy) < 2) {
+        drag.dy -= moved;
+        return;
+      }
       drag.moved = true;
       const s = el.view.spinner;
-      let value = drag.start + dy * drag.scale;
-      if (s.integer) value = Math.round(value);
-      value = Math.min(Math.max(value, Math.min(s.min, s.max)), Math.max(s.min, s.max));
-      drag.pending = value;
+      const speed = 5 * (e.ctrlKey ? 10 : 1) * (e.altKey ? 0.1 : 1);
+      drag.value = clamp(s, drag.value + moved * (s.scale || 0.1) * speed);
+      drag.pending = s.integer ? Math.round(drag.value) : drag.value;
       drag.pendingTime = e.timeStamp;
       drag.sentAny = true;
+      el.expected = drag.pending;
       send();
     });
     const up = (e) => {
       if (!drag || drag.released) return;
+      if (document.pointerLockElement === el) document.exitPointerLock();
       if (!drag.moved) {
         const s = el.view.spinner;
-        const step = s.integer ? 1 : drag.scale;
-        drag.pending = Math.min(Math.max(drag.start + (drag.up ? step : -step), Math.min(s.min, s.max)), Math.max(s.min, s.max));
+        const step = s.integer ? 1 : (s.scale || 0.1);
+        drag.pending = clamp(s, drag.start + (drag.up ? step : -step));
         drag.pendingTime = e.timeStamp;
         drag.sentAny = true;
+        el.expected = drag.pending;
         send();
       }
       drag.released = true;
@@ -222,12 +243,15 @@ export class WindowDrawing {
     const kind = el.dataset.kind;
     switch (kind) {
       case 'edit':
-        if (document.activeElement !== el) el.value = view.text;
+        if (document.activeElement !== el && el.value !== view.text) {
+          el.value = view.text;
+          fitText(el);
+        }
         el.disabled = !view.enabled;
         break;
       case 'static':
         setPicture(el, view) || setText(el, view.text);
-        el.style.textAlign = (view.style & 3) === SS_CENTER ? 'center' : (view.style & 3) === SS_RIGHT ? 'right' : 'left';
+        el.style.textAlign = view.align;
         break;
       case 'group':
         setText(el, view.text);
@@ -258,6 +282,14 @@ export class WindowDrawing {
         }
         break;
       }
+      case 'spinner':
+        // The host has caught up with the drags sent.
+        if (el.expected !== undefined && Math.abs(view.spinner.value - el.expected) <= Math.abs(el.expected) * 1e-6 + 1e-4)
+          delete el.expected;
+        el.classList.toggle('animated', !!view.animated);
+        el.classList.toggle('key-here', !!view.keyHere);
+        el.title = [view.label, view.keyHere ? 'animated: a key at this frame' : view.animated ? 'animated' : ''].filter(Boolean).join(': ');
+        break;
       case 'progress': {
         const p = view.progress;
         const fraction = p.max > p.min ? (p.position - p.min) / (p.max - p.min) : 0;
@@ -270,23 +302,15 @@ export class WindowDrawing {
   }
 }
 
-function kindOf(view) {
-  const type = view.style & BS_TYPEMASK;
-  switch (view.class) {
-    case 'EDIT': case 'CustEdit': return 'edit';
-    case 'STATIC': return 'static';
-    case 'LISTBOX': return 'listbox';
-    case 'SpinnerControl': return 'spinner';
-    case 'CustButton': return 'custbutton';
-    case 'msctls_progress32': return 'progress';
-    case 'BUTTON':
-      if (type === BS_GROUPBOX) return 'group';
-      if (type === BS_CHECKBOX || type === BS_AUTOCHECKBOX || type === BS_3STATE || type === BS_AUTO3STATE) return 'check';
-      if (type === BS_RADIOBUTTON || type === BS_AUTORADIOBUTTON) return 'radio';
-      return 'push';
-    default:
-      return view.progress ? 'progress' : 'other';
+// Narrows the edit's type until its whole value shows: the module's narrowest
+// edits are made for a smaller face than the page's.
+function fitText(el) {
+  el.style.fontSize = '';
+  if (!el.isConnected) {
+    requestAnimationFrame(() => el.isConnected && fitText(el));
+    return;
   }
+  for (let size = 10; el.scrollWidth > el.clientWidth && size > 6.5; size -= 0.5) el.style.fontSize = `${size - 0.5}px`;
 }
 
 function setText(el, text) {

@@ -1,6 +1,9 @@
 // The page's one socket to the host. Out go requests (a job step, a folder
 // listing, the session); in come replies, the state the page draws, and mesh
 // frames (binary: kind, node name, count, values; see app/serve/MeshTracker.h).
+// When the host goes away the socket says so ('close') and connects again by
+// itself, every second, until the host answers ('open'); the host's token stays
+// the same across its runs, so the same address works.
 export const MESH_POSITIONS = 1;
 export const MESH_FACES = 2;
 
@@ -9,15 +12,26 @@ export class HostSocket extends EventTarget {
     super();
     this.nextId = 1;
     this.waiting = new Map();
+    this.connected = false;
+    this.connect();
+  }
+
+  connect() {
     const url = new URL('socket', location.href);
     url.protocol = url.protocol === 'https:' ? 'wss:' : 'ws:';
     this.ws = new WebSocket(url);
     this.ws.binaryType = 'arraybuffer';
     this.ws.addEventListener('message', (e) => this.receive(e.data));
+    this.ws.addEventListener('open', () => {
+      this.connected = true;
+      this.dispatchEvent(new Event('open'));
+    });
     this.ws.addEventListener('close', () => {
-      for (const resolve of this.waiting.values()) resolve({ ok: false, error: 'the host is gone' });
+      for (const resolve of this.waiting.values()) resolve({ ok: false, error: 'the host is not running' });
       this.waiting.clear();
-      this.dispatchEvent(new Event('close'));
+      if (this.connected) this.dispatchEvent(new Event('close'));
+      this.connected = false;
+      setTimeout(() => this.connect(), 1000);
     });
   }
 
@@ -26,7 +40,7 @@ export class HostSocket extends EventTarget {
     const id = this.nextId++;
     return new Promise((resolve) => {
       if (this.ws.readyState !== WebSocket.OPEN) {
-        resolve({ ok: false, error: 'the host is not connected' });
+        resolve({ ok: false, error: 'the host is not running: the page waits for it to come back' });
         return;
       }
       this.waiting.set(id, resolve);

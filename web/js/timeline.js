@@ -1,5 +1,6 @@
 // The time slider: the frame, play and stop, the animation range and the
 // Animate button. Playing moves the slider one frame per answer of the host.
+// Ticks under the slider mark the frames holding keys of the current channel.
 export class Timeline {
   constructor(element, host) {
     this.host = host;
@@ -8,11 +9,14 @@ export class Timeline {
     const make = (tag, props) => Object.assign(document.createElement(tag), props);
     this.play = make('button', { className: 'play', textContent: '▶', title: 'Play' });
     this.slider = make('input', { type: 'range', className: 'slider', min: 0, max: 100, value: 0 });
+    this.ticks = make('div', { className: 'key-ticks' });
+    const track = make('div', { className: 'track' });
+    track.append(this.slider, this.ticks);
     this.frame = make('input', { type: 'number', className: 'frame', title: 'Frame' });
     this.start = make('input', { type: 'number', className: 'range-start', title: 'Start of the animation range' });
     this.end = make('input', { type: 'number', className: 'range-end', title: 'End of the animation range' });
     this.animate = make('button', { className: 'animate', textContent: 'Animate' });
-    element.append(this.play, this.slider, this.frame, make('span', { textContent: 'Range' }), this.start, this.end, this.animate);
+    element.append(this.play, track, this.frame, make('span', { textContent: 'Range' }), this.start, this.end, this.animate);
 
     let moving = false, wanted = null;
     const moveTo = (frame) => {
@@ -65,5 +69,18 @@ export class Timeline {
     if (document.activeElement !== this.start) this.start.value = first;
     if (document.activeElement !== this.end) this.end.value = last;
     this.animate.classList.toggle('on', state.animate);
+    const frames = (state.keyFrames || []).filter((f) => f >= first && f <= last);
+    const key = frames.join(',') + `|${first}-${last}`;
+    if (this.ticks.dataset.frames !== key) {
+      this.ticks.dataset.frames = key;
+      this.ticks.replaceChildren(...frames.map((f) => {
+        const tick = document.createElement('div');
+        tick.className = 'key-tick';
+        tick.dataset.frame = f;
+        tick.title = `key at frame ${f}`;
+        tick.style.setProperty('--at', last > first ? (f - first) / (last - first) : 0);
+        return tick;
+      }));
+    }
   }
 }

@@ -1,5 +1,6 @@
 // The 3D view: every node's mesh as the host evaluated it, Z up as in the host,
-// the selected nodes highlighted, selected vertices shown as points. A click on a
+// the selected nodes outlined, the selected vertices of the node being edited
+// shown as points where they are in sight, and the axes in a corner. A click on a
 // node, a right click, and a box drawn in vertex selection mode are reported as
 // events; what they mean is for the caller to send to the host.
 import * as THREE from 'three';
@@ -36,6 +37,12 @@ export class Viewport extends EventTarget {
     grid.rotation.x = Math.PI / 2;
     this.scene.add(grid);
 
+    // The axes, drawn in the lower left corner turned as the view is.
+    this.axes = new THREE.Scene();
+    this.axes.add(new THREE.AxesHelper(1));
+    this.axesCamera = new THREE.OrthographicCamera(-1.4, 1.4, 1.4, -1.4, 0.1, 10);
+    this.axesCamera.up.set(0, 0, 1);
+
     this.controls = new OrbitControls(this.camera, this.renderer.domElement);
     this.controls.addEventListener('change', () => this.draw());
 
@@ -61,20 +68,43 @@ export class Viewport extends EventTarget {
     requestAnimationFrame(() => {
       this.drawPending = false;
       this.renderer.render(this.scene, this.camera);
+      this.drawAxes();
       this.dispatchEvent(new Event('drawn'));
     });
+  }
+
+  drawAxes() {
+    const size = 72, r = this.renderer;
+    const offset = this.camera.position.clone().sub(this.controls.target).normalize().multiplyScalar(3);
+    this.axesCamera.position.copy(offset);
+    this.axesCamera.lookAt(0, 0, 0);
+    r.autoClear = false;
+    r.setScissorTest(true);
+    r.setScissor(0, 0, size, size);
+    r.setViewport(0, 0, size, size);
+    r.clearDepth();
+    r.render(this.axes, this.axesCamera);
+    const { width, height } = r.getSize(new THREE.Vector2());
+    r.setViewport(0, 0, width, height);
+    r.setScissorTest(false);
+    r.autoClear = true;
   }
 
   entry(name) {
     let e = this.nodes.get(name);
     if (!e) {
       const geometry = new THREE.BufferGeometry();
-      const material = new THREE.MeshStandardMaterial({ color: COLOUR, side: THREE.DoubleSide, flatShading: false });
+      // The surface gives way a little in depth, so that points on it stay in
+      // sight while those behind it are hidden.
+      const material = new THREE.MeshStandardMaterial({ color: COLOUR, side: THREE.DoubleSide, flatShading: false,
+                                                        polygonOffset: true, polygonOffsetFactor: 1, polygonOffsetUnits: 1 });
       const mesh = new THREE.Mesh(geometry, material);
       mesh.userData.node = name;
-      const points = new THREE.Points(new THREE.BufferGeometry(), new THREE.PointsMaterial({ color: VERTEX_COLOUR, size: 6, sizeAttenuation: false, depthTest: false }));
-      this.scene.add(mesh, points);
-      e = { geometry, mesh, points, positions: null, faces: null, selectedVertices: [] };
+      const points = new THREE.Points(new THREE.BufferGeometry(), new THREE.PointsMaterial({ color: VERTEX_COLOUR, size: 4, sizeAttenuation: false }));
+      const outline = new THREE.BoxHelper(mesh, SELECTED);
+      outline.visible = false;
+      this.scene.add(mesh, points, outline);
+      e = { geometry, mesh, points, outline, positions: null, faces: null, selectedVertices: [], shown: true };
       this.nodes.set(name, e);
     }
     return e;
@@ -100,6 +130,7 @@ export class Viewport extends EventTarget {
     this.shade(e);
     e.geometry.computeBoundingSphere();
     e.geometry.computeBoundingBox();
+    e.outline.update();
     if (!this.framed && e.positions && e.positions.length) this.frameAll();
     this.draw();
   }
@@ -134,7 +165,7 @@ export class Viewport extends EventTarget {
     const names = new Set(state.nodes.map((n) => n.name));
     for (const [name, e] of this.nodes)
       if (!names.has(name)) {
-        this.scene.remove(e.mesh, e.points);
+        this.scene.remove(e.mesh, e.points, e.outline);
         e.geometry.dispose();
         this.nodes.delete(name);
       }
@@ -142,7 +173,9 @@ export class Viewport extends EventTarget {
     for (const node of state.nodes) {
       const e = this.nodes.get(node.name);
       if (!e) continue;
-      e.mesh.material.color.setHex(selected.has(node.name) ? SELECTED : COLOUR);
+      e.selected = selected.has(node.name);
+      e.edited = state.selection[0] === node.name;
+      this.showParts(e);
       e.mesh.material.wireframe = this.wireframe;
       const runs = node.selectedVertices || [];
       if (JSON.stringify(runs) !== JSON.stringify(e.selectedVertices)) {
@@ -157,9 +190,15 @@ export class Viewport extends EventTarget {
   // Shows or hides a node in this view; the host's scene is not touched.
   setShown(name, shown) {
     const e = this.entry(name);
-    e.mesh.visible = shown;
-    e.points.visible = shown;
+    e.shown = shown;
+    this.showParts(e);
     this.draw();
+  }
+
+  showParts(e) {
+    e.mesh.visible = e.shown;
+    e.outline.visible = e.shown && !!e.selected;
+    e.points.visible = e.shown && !!e.edited;
   }
 
   setWireframe(on) {
@@ -168,9 +207,20 @@ export class Viewport extends EventTarget {
     this.draw();
   }
 
-  frameAll() {
+  frameAll() { this.frame([...this.nodes.keys()]); }
+
+  // Frames the selected nodes (all when none is) and orbits around them.
+  frameSelected() {
+    const chosen = (this.state ? this.state.selection : []).filter((n) => this.nodes.has(n));
+    this.frame(chosen.length ? chosen : [...this.nodes.keys()]);
+  }
+
+  frame(names) {
     const box = new THREE.Box3();
-    for (const e of this.nodes.values()) if (e.geometry.boundingBox) box.union(e.geometry.boundingBox);
+    for (const name of names) {
+      const e = this.nodes.get(name);
+      if (e && e.geometry.boundingBox && e.mesh.visible) box.union(e.geometry.boundingBox);
+    }
     if (box.isEmpty()) return;
     const sphere = box.getBoundingSphere(new THREE.Sphere());
     const distance = (sphere.radius || 1) / Math.sin(THREE.MathUtils.degToRad(this.camera.fov / 2));

@@ -53,9 +53,10 @@ export function ballScene(dir) {
   return 'scene.bcs';
 }
 
-// `blendcraft serve` on a free port in dir; resolves once it prints its address.
-export function startServer(dir, scene, extra = []) {
-  const args = ['serve', ...(scene ? [scene] : []), '--port', '0', '--dir', dir, ...extra];
+// `blendcraft serve` on a free port (or the one given) in dir; resolves once it
+// prints its address.
+export function startServer(dir, scene, extra = [], port = 0) {
+  const args = ['serve', ...(scene ? [scene] : []), '--port', String(port), '--dir', dir, ...extra];
   const child = spawn(program, args, { cwd: dir, stdio: ['ignore', 'pipe', 'pipe'] });
   let stderr = '';
   child.stderr.on('data', (d) => { stderr += d; });

@@ -54,9 +54,11 @@ test('a pick in the view, a Percent drag, a second tab, undo and redo', async ()
 
     await page.locator('#viewport canvas').click({ position: { x: 5, y: 5 }, button: 'middle' });
     const picks = (st) => targetRows(st).length;
+    // The two drags come off first, one undo step each.
     for (let i = 0; i < 10 && (await state(page)).undo.next !== 'Pick Target'; ++i) {
+      const steps = (await state(page)).undo.steps;
       await page.keyboard.press('Control+z');
-      await page.waitForTimeout(50);
+      await page.waitForFunction((n) => window.blendcraft.state.undo.steps === n - 1, steps);
     }
     await page.keyboard.press('Control+z');
     await page.waitForFunction(() => window.blendcraft.state.panel.rollups[1].page.children.find((c) => c.id === 1031).rows.length === 0);

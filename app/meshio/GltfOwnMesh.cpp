@@ -60,11 +60,10 @@ bool GiveOwnMeshBack(const tinygltf::Model& model, const tinygltf::Mesh& mesh, c
       out.materialNames[static_cast<std::size_t>(id)] = model.materials[static_cast<std::size_t>(mesh.primitives[p].material)].name;
     }
   }
-  // Texture vertices stay one per file vertex; the faces name them as they were.
-  std::vector<TVFace> tv(base.tvFace.begin(), base.tvFace.end());
+  // The faces name host vertices again; texture vertices stay one per file
+  // vertex, and the texture faces name them as they were.
   for (Face& f : faces)
     for (DWORD& v : f.v) v = hostOf[v];
-  if (!tv.empty()) base.tvFace.Edit() = std::move(tv);
   base.setNumVerts(count, 1);
   for (GltfMorphTarget& t : out.targets) t.positions.resize(n);
   // The normals follow from the smoothing groups again.

@@ -27,69 +27,61 @@ bool ConvertTime(int t, int sceneTicks, int fileTicks, TimeValue& out) {
   return true;
 }
 
-bool ParseKey(LineFields& in, int kind, int sceneTicks, int fileTicks, FileKey& key) {
+// One key of kind K: its fields as numbers of the file, wherever its line ends
+// fall. Times are rescaled only for a block that is kept.
+bool ReadKey(TextReader& in, int kind, bool rescale, int sceneTicks, int fileTicks, FileKey& key) {
   int time = 0;
-  if (!in.Int(time) || !in.Float(key.value)) return false;
-  if (!ConvertTime(time, sceneTicks, fileTicks, key.time)) return false;
+  if (!in.ReadInt(time) || !in.ReadFloat(key.value)) return false;
+  if (!rescale) key.time = time;
+  else if (!ConvertTime(time, sceneTicks, fileTicks, key.time)) return false;
   switch (kind) {
-    case kKindBezier: return in.Int(key.inType) && in.Int(key.outType);
+    case kKindBezier: return in.ReadInt(key.inType) && in.ReadInt(key.outType);
     case kKindTCB:
-      return in.Float(key.tens) && in.Float(key.cont) && in.Float(key.bias) && in.Float(key.easeIn) &&
-             in.Float(key.easeOut);
+      return in.ReadFloat(key.tens) && in.ReadFloat(key.cont) && in.ReadFloat(key.bias) && in.ReadFloat(key.easeIn) &&
+             in.ReadFloat(key.easeOut);
     default: return true;
   }
 }
 
-// A parameter record from its two lines: "P K M", then exactly M keys of kind K.
-// Only the three animatable values take keys; the key count only bounds the reads,
-// each of which fails at the end of the key line.
-bool ParseRecord(const std::string& head, const std::string& keyLine, int sceneTicks, int fileTicks,
-                 ParameterRecord& record) {
-  LineFields fields(head);
+// A parameter record: P K M, then M keys of kind K. Only the three animatable
+// values take keys. The key count only bounds the reads: keys are kept as they
+// are read, so memory follows what the file holds, not what it claims.
+bool ReadRecord(TextReader& in, bool keep, int sceneTicks, int fileTicks, ParameterRecord& record) {
   int count = 0;
-  if (!fields.Int(record.param) || !fields.Int(record.kind) || !fields.Int(count) || !fields.AtEnd()) return false;
+  if (!in.ReadInt(record.param) || !in.ReadInt(record.kind) || !in.ReadInt(count)) return false;
   if (record.param < 0 || record.param >= kNumAnimatedParams) return false;
   if (record.kind < kKindBezier || record.kind > kKindLinear || count < 0) return false;
-  LineFields keys(keyLine);
   for (int i = 0; i < count; ++i) {
     FileKey key;
-    if (!ParseKey(keys, record.kind, sceneTicks, fileTicks, key)) return false;
-    record.keys.push_back(key);
+    if (!ReadKey(in, record.kind, keep, sceneTicks, fileTicks, key)) return false;
+    if (keep) record.keys.push_back(key);
   }
-  return keys.AtEnd();
+  return true;
 }
-
-bool ParseBlockCount(const std::string& line, int& count) {
-  LineFields fields(line);
-  return fields.Int(count) && fields.AtEnd() && count >= 0 && count <= kNumAnimatedParams;
-}
-
-// A line of a channel block: the file must hold it through its line end, so a file
-// cut inside its last number is refused rather than read with half the digits.
-bool BlockLine(TextReader& in, std::string& line) { return in.ReadLine(line, kWholeLine) == LineRead::kWhole; }
 
 }  // namespace
 
+// The blocks are numbers separated by any white space, line ends included, as
+// the file's own header is: a key spread over two lines, or blank lines between
+// records, read as the writer's layout does. Each number must end before the file
+// does (the writer puts a space after every field of a key), since one the file
+// ends in may have lost digits to a cut.
 void ReadBlocks(TextReader& in, int incomingCount, int sceneTicks, int fileTicks, std::vector<Block>& blocks) {
-  for (int i = 0; i < 6 + incomingCount; ++i)
-    if (!in.SkipLine()) return;
+  DataFileContents header;
+  if (ReadDataFileHeader(in, header) != kHeaderAnimationData || header.count != incomingCount) return;
   int last = 0;
   for (int k = 0; k < static_cast<int>(blocks.size()); ++k)
     if (blocks[static_cast<std::size_t>(k)].wanted) last = k + 1;
-  std::string line, head, keyLine;
   for (int k = 0; k < last; ++k) {
     Block& block = blocks[static_cast<std::size_t>(k)];
     int count = 0;
-    if (!BlockLine(in, line) || !ParseBlockCount(line, count)) return;
-    bool parsed = true;
+    if (!in.ReadInt(count) || count < 0 || count > kNumAnimatedParams) return;
     for (int r = 0; r < count; ++r) {
-      if (!BlockLine(in, head) || !BlockLine(in, keyLine)) return;
-      if (!block.wanted || !parsed) continue;
       ParameterRecord record;
-      parsed = ParseRecord(head, keyLine, sceneTicks, fileTicks, record);
-      if (parsed) block.records.push_back(std::move(record));
+      if (!ReadRecord(in, block.wanted, sceneTicks, fileTicks, record)) return;
+      if (block.wanted) block.records.push_back(std::move(record));
     }
-    block.read = block.wanted && parsed;
+    block.read = block.wanted;
   }
 }
 
@@ -101,7 +93,7 @@ int MorphChannelMod::ApplyAnimationFile() {
     CloseLoadDataDialog();
     return 0;
   }
-  TextReader in(stream);
+  TextReader in(stream, ReadLimit(dataFilePath));
   int result = fileTicksPerFrame > 0 && sceneTicks > 0 && incomingCount >= 0 && incomingCount <= kMaxChannels &&
                linkCount >= 0 && linkCount <= kMaxChannels;
   std::vector<Block> blocks(static_cast<std::size_t>(result ? incomingCount : 0));

@@ -31,30 +31,23 @@ struct FrameValue {
   float value = 0.0f;
 };
 
-// Whether text could be the start of a record line: 2 characters, then the tag or
-// the start of it.
-bool StartsLikeRecord(const std::string& text) {
-  if (text.size() <= kLeadLength) return true;
-  std::size_t n = std::min(text.size() - kLeadLength, kTagLength);
-  return text.compare(kLeadLength, n, kRecordTag, n) == 0;
-}
-
 // A record line: 2 characters, the tag, the frame, 8 characters, the value, then
-// anything, through its line end. A line without the tag at its third character is
-// not a record; one with the tag whose frame or value cannot be read is damaged, and
-// so is a line the file ends in that is or may be a record: the file may have been
-// cut inside its tag or its value.
+// anything, through its line end. A line without the tag at its third character
+// (a shorter one included) is not a record, and the records end before it. One
+// with the tag whose frame or value cannot be read is damaged, and so is the last
+// line of a file without a line end when nothing follows its value: the file may
+// have been cut inside the value's digits.
 Record ReadRecord(TextReader& in, FrameValue& record) {
   std::string line;
   LineRead read = in.ReadLine(line, kWholeLine);
   if (read == LineRead::kNone) return Record::kNone;
-  if (read == LineRead::kUnended && StartsLikeRecord(line)) return Record::kDamaged;
   if (line.size() < kLeadLength + kTagLength || line.compare(kLeadLength, kTagLength, kRecordTag) != 0)
     return Record::kNone;
   std::size_t pos = kLeadLength + kTagLength;
   if (!ScanInt(line, pos, record.frame)) return Record::kDamaged;
   pos = std::min(line.size(), pos + kSkippedLength);
   if (!ScanFloat(line, pos, record.value)) return Record::kDamaged;
+  if (read == LineRead::kUnended && pos == line.size()) return Record::kDamaged;
   return Record::kRead;
 }
 
@@ -104,7 +97,7 @@ int MorphChannelMod::ApplyChannelFile() {
     std::fclose(stream);
     return 1;
   }
-  TextReader in(stream);
+  TextReader in(stream, ReadLimit(dataFilePath));
   std::vector<FileKey> keys;
   int records = 0;
   // recKeyType 0 Bezier, 1 TCB, 2 Linear: the file's key kinds one lower.

@@ -19,11 +19,11 @@ struct Block {
   std::vector<ParameterRecord> records;
 };
 
-// One pass over the file from its start: past the header lines, then block by block
-// (its count line and two lines per record) up to the last wanted block; the wanted
-// ones are parsed, their key times rescaled from fileTicks to sceneTicks per frame.
-// A block whose lines do not read ends the pass, since the blocks after it cannot
-// be found.
+// One pass over the file from its start: its header again (which must still be of
+// incomingCount channels), then block by block, each a count and that many
+// parameter records, up to the last wanted block; the wanted ones are kept, their
+// key times rescaled from fileTicks to sceneTicks per frame. A block whose numbers
+// do not read ends the pass, since the blocks after it cannot be found.
 void ReadBlocks(TextReader& in, int incomingCount, int sceneTicks, int fileTicks, std::vector<Block>& blocks);
 
 // Reads a channel file from its start: the Percent keys of its records at

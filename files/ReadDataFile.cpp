@@ -16,7 +16,7 @@ constexpr int kLinearKeyType = 2;
 DataFileRead ReadHeader(const char* path, DataFileContents& contents) {
   std::FILE* stream = std::fopen(path, "rb");
   if (!stream) return kReadCannotOpen;
-  TextReader in(stream);
+  TextReader in(stream, ReadLimit(path));
   DataFileHeader header = ReadDataFileHeader(in, contents);
   std::fclose(stream);
   switch (header) {
@@ -66,7 +66,7 @@ DataFileRead MorphChannelMod::ReadDataFile(const char* path, DataFileContents& c
   if (contents.result != kReadAnimationData && contents.result != kReadChannelFile) return contents.result;
   std::FILE* stream = std::fopen(path, "rb");
   if (!stream) return contents.result = kReadCannotOpen;
-  TextReader in(stream);
+  TextReader in(stream, ReadLimit(path));
   contents.result = contents.result == kReadAnimationData ? ReadBody(in, contents) : ReadRecords(in, contents);
   std::fclose(stream);
   return contents.result;

@@ -1,8 +1,10 @@
 // Bounded line and number reading over a C stream.
 #include "files/TextReader.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 
 namespace {
 
@@ -24,10 +26,17 @@ std::size_t SkipBlanks(const std::string& text, std::size_t at) {
 
 }  // namespace
 
+std::uintmax_t ReadLimit(const char* path) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return kMaxDataFileBytes;
+  std::uintmax_t size = std::filesystem::file_size(path, ec);
+  return ec ? kMaxDataFileBytes : std::max(size, kMaxDataFileBytes);
+}
+
 // One character, or EOF at the end of the file and at the size limit.
 int TextReader::Get() {
   if (!stream) return EOF;
-  if (taken >= kMaxDataFileBytes) {
+  if (taken >= limit) {
     int ch = std::getc(stream);
     if (ch == EOF) return EOF;
     std::ungetc(ch, stream);
@@ -110,29 +119,6 @@ bool TextReader::ReadFloat(float& value) {
   value = read;
   return true;
 }
-
-namespace {
-
-// A number that is a whole word of text at pos: scanned, and followed by a blank or
-// the end of the line.
-template <class T>
-bool TakeWord(const std::string& text, std::size_t& pos, T& value, bool (*scan)(const std::string&, std::size_t&, T&)) {
-  std::size_t at = pos;
-  T read{};
-  if (!scan(text, at, read)) return false;
-  if (at != text.size() && !IsSpace(static_cast<unsigned char>(text[at]))) return false;
-  pos = at;
-  value = read;
-  return true;
-}
-
-}  // namespace
-
-bool LineFields::Int(int& value) { return TakeWord(text, pos, value, ScanInt); }
-
-bool LineFields::Float(float& value) { return TakeWord(text, pos, value, ScanFloat); }
-
-bool LineFields::AtEnd() const { return SkipBlanks(text, pos) == text.size(); }
 
 bool ScanInt(const std::string& text, std::size_t& pos, int& value) {
   std::size_t at = SkipPlus(text, SkipBlanks(text, pos));

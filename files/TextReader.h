@@ -1,15 +1,21 @@
 // TextReader: bounded reading of lines and numbers from a C stream for the module's
 // file readers. Every read says whether it succeeded, so a damaged or short file
 // fails instead of leaving stale values or spinning at its end, and no read goes
-// past kMaxDataFileBytes, so a file that never ends (a device, a pipe) stops there.
+// past the stream's limit, so a file that never ends (a device, a pipe) stops there.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
-// The most bytes a reader takes from one file: far more than the 100 channels of
-// keys a scene can hold, and little enough to read into memory whole.
-constexpr long kMaxDataFileBytes = 16L << 20;
+// The most bytes a reader takes from what is not a regular file (a device, a
+// pipe), which says nothing of where it ends. A regular file is read to its end,
+// whatever its size: the module writes files of any size its keys need.
+constexpr std::uintmax_t kMaxDataFileBytes = std::uintmax_t{16} << 20;
+
+// The limit for reading the file at path: its size when it is a regular file
+// (kMaxDataFileBytes at least, should it grow), kMaxDataFileBytes otherwise.
+std::uintmax_t ReadLimit(const char* path);
 // A line length for ReadLine that keeps every line whole.
 constexpr std::size_t kWholeLine = static_cast<std::size_t>(-1);
 
@@ -24,7 +30,8 @@ enum class LineRead {
 class TextReader {
  public:
   // stream must stay open while the reader is used; the reader never closes it.
-  explicit TextReader(std::FILE* stream) : stream(stream) {}
+  // It reads at most limit bytes of it.
+  explicit TextReader(std::FILE* stream, std::uintmax_t limit = kMaxDataFileBytes) : stream(stream), limit(limit) {}
 
   // Reads through the next line feed (or the end of the file) and keeps at most
   // keep characters of the line in line, without its LF or CR LF.
@@ -38,30 +45,16 @@ class TextReader {
   // is not such a number; the value is then unchanged.
   bool ReadInt(int& value);
   bool ReadFloat(float& value);
-  // Whether a read stopped at kMaxDataFileBytes with more of the file to come.
+  // Whether a read stopped at the limit with more of the file to come.
   bool TooLarge() const { return tooLarge; }
 
  private:
   int Get();
   bool ReadWord(std::string& word);
   std::FILE* stream;
-  long taken = 0;
+  std::uintmax_t limit;
+  std::uintmax_t taken = 0;
   bool tooLarge = false;
-};
-
-// The numbers of one line, read in order: each is a whole white-space separated
-// word, so "1600.5" is no integer and "10x" no number.
-class LineFields {
- public:
-  explicit LineFields(const std::string& line) : text(line) {}
-  bool Int(int& value);
-  bool Float(float& value);
-  // Whether only blanks are left.
-  bool AtEnd() const;
-
- private:
-  const std::string& text;
-  std::size_t pos = 0;
 };
 
 // Reading a number at the start of text, as the C library's formatted input does:

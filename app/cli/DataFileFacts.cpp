@@ -75,7 +75,7 @@ std::string Refusal(const DataFileContents& file) {
     case kReadDamagedRecords:
       if (file.records == 0) return "damaged channel file: line 4 holds no record at frame 0 that reads";
       return "damaged channel file: line " + std::to_string(4 + file.records) + " is a record that does not read";
-    case kReadTooLarge: return "the file goes on past 16 MB, more than the module reads";
+    case kReadTooLarge: return "it is not a regular file and goes on past 16 MB, more than the module reads from a device or a pipe";
     default: return "cannot be read";
   }
 }

@@ -117,13 +117,19 @@ INSTANTIATE_TEST_SUITE_P(
         FileCase{"a_fourth_kind", DataFile("1\r\n0 4 1\r\n0 5 \r\n"), false},
         FileCase{"keys_cut_short", DataFile("1\r\n0 1 2\r\n0 0 3 3 1600 100 3\r\n"), false},
         FileCase{"keys_cut_inside_the_last_number", DataFile("1\r\n0 3 1\r\n0 10"), false},
-        FileCase{"past_16_MB", DataFile("1\r\n0 3 1\r\n0 5" + std::string(17 << 20, ' ') + "\r\n"), false},
+        // A regular file is read whole, however large: the module writes any size.
+        FileCase{"past_16_MB", DataFile("1\r\n0 3 1\r\n0 5" + std::string(17 << 20, ' ') + "\r\n"), true},
+        FileCase{"a_key_over_two_lines", DataFile("1\r\n0 1 1\r\n0 25\r\n3 3 \r\n"), true},
+        FileCase{"no_line_end_after_the_last_space", DataFile("1\r\n0 3 1\r\n0 5 "), true},
         FileCase{"records", kRecords + "  parameter_vertex( 0 ) xxxx 0.25\r\n  parameter_vertex( 4 ) xxxx 1\r\n", true},
         FileCase{"records_from_frame_1", kRecords + "  parameter_vertex( 1 ) xxxx 0.25\r\n", false},
         FileCase{"a_record_frame_beyond_32_bits", kRecords + "  parameter_vertex( 0 ) xxxx 0.25\r\n  parameter_vertex( 4294967296 ) xxxx 1\r\n", false},
         FileCase{"a_record_value_that_is_a_word", kRecords + "  parameter_vertex( 0 ) xxxx 0.25\r\n  parameter_vertex( 1 ) xxxx half\r\n", false},
         FileCase{"no_records", kRecords + "the end\r\n", false},
-        FileCase{"records_past_16_MB", kRecords + "  parameter_vertex( 0 ) xxxx 0.25" + std::string(17 << 20, ' ') + "\r\n", false}),
+        FileCase{"records_past_16_MB", kRecords + "  parameter_vertex( 0 ) xxxx 0.25" + std::string(17 << 20, ' ') + "\r\n", true},
+        FileCase{"a_last_record_without_its_line_end", kRecords + "  parameter_vertex( 0 ) xxxx 0.25 )", true},
+        FileCase{"a_closing_line_without_its_line_end", kRecords + "  parameter_vertex( 0 ) xxxx 0.25\r\n}", true},
+        FileCase{"a_last_record_cut_in_its_value", kRecords + "  parameter_vertex( 0 ) xxxx 0.25\r\n  parameter_vertex( 1 ) xxxx 0.2", false}),
     [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace

@@ -283,7 +283,11 @@ TEST_F(AnimationFileReader, EveryPrefixOfAFileLoadsWholeOrFails) {
     DataFileHeader header = mod->ReadAnimationFileHeader(f);
     std::fclose(f);
     EXPECT_TRUE(header == kHeaderAnimationData || header == kHeaderDamaged || header == kHeaderNotRecognised);
-    if (mod->ApplyAnimationFile()) {
+    bool applied = mod->ApplyAnimationFile();
+    if (n == file.size()) {
+      ASSERT_TRUE(applied) << "the whole file loads";
+    }
+    if (applied) {
       EXPECT_EQ(KeysOf(0, kChanPercent), (std::vector<Key>{{0, 5.0f}, {160, 6.0f}}));
       EXPECT_EQ(KeysOf(0, kChanSmoothing), (std::vector<Key>{{0, 7.0f}}));
     } else {
@@ -320,54 +324,82 @@ TEST_F(AnimationFileReader, EveryPrefixGivesABlockWholeOrRefusesIt) {
       EXPECT_EQ(KeysOf(0, kChanPercent), k == 0 ? first : percent) << k;
       EXPECT_EQ(KeysOf(0, kChanSmoothing), k == 0 ? std::vector<Key>{} : smoothing) << k;
       if (k == 1) {
-        EXPECT_EQ(n, file.size()) << "the last block reads only from the whole file";
+        EXPECT_GE(n, file.size() - 2) << "the last block reads once the space after its last field is there";
       }
     }
   }
 }
 
-// Lines hold what the format puts on them and no more: a count, a parameter line
-// or a key line with anything after its numbers is refused.
-TEST_F(AnimationFileReader, RecordsEndWhereTheFormatSays) {
-  const char* blocks[] = {
-      "1 0\n0 3 1\n0 1 \n",    // a second number on the count line
-      "1\n0 3 1 9\n0 1 \n",    // a fourth number on the parameter line
-      "1\n0 3 1\n0 1 2 \n",    // a key line with a field too many
-      "1\n0 3 1\n0 1.5x \n",   // a number with more after it
-      "1\n0 3 1\n0.5 1 \n",    // a time that is not a whole number
-      "1\n0 3 1\n0\n1 \n",    // a key across two lines
+// The blocks are numbers separated by any white space, line ends included: where
+// the lines break does not matter, but every number is a whole word.
+TEST_F(AnimationFileReader, NumbersAreSeparatedByAnyWhiteSpace) {
+  struct Case {
+    const char* name;
+    std::string block;
+    bool loads;
   };
-  for (const char* block : blocks) {
-    SCOPED_TRACE(block);
-    EXPECT_EQ(Load(DataFile({"a"}, {block}), {{0, 0}}), 0);
-    EXPECT_EQ(Ctrl(0, kChanPercent), nullptr);
+  const Case cases[] = {
+      {"the writer's layout", "1\n0 1 2\n0 5 1 2 160 6 3 4 \n", true},
+      {"a key spread over two lines", "1\n0 1 2\n0 5 1 2\n160 6 3 4 \n", true},
+      {"blank lines between records and keys", "1\n\n0 1 2\n\n0 5 1 2 \n\n160 6 3 4 \n", true},
+      {"the whole block on one line", "1 0 1 2 0 5 1 2 160 6 3 4 \n", true},
+      {"tabs, CR LF and a sign", "1\r\n0\t1 2\r\n\t0  +5 1 2 160 6 3 4\r\n", true},
+      {"the last line without its line end, after its space", "1\n0 1 2\n0 5 1 2 160 6 3 4 ", true},
+      {"a number that ends the file", "1\n0 1 2\n0 5 1 2 160 6 3 4", false},
+      {"a number with more after it", "1\n0 1 2\n0 5x 1 2 160 6 3 4 \n", false},
+      {"a time that is not a whole number", "1\n0 1 2\n0.5 5 1 2 160 6 3 4 \n", false},
+      {"a key short of a field", "1\n0 1 2\n0 5 1 2 160 6 3 \n", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int j = 0; j < 3; ++j) mod->channelBlock[0]->SetController(j, nullptr);
+    EXPECT_EQ(Load(DataFile({"a"}, {c.block}), {{0, 0}}), c.loads ? 1 : 0);
+    if (c.loads) {
+      EXPECT_EQ(KeysOf(0, kChanPercent), (std::vector<Key>{{0, 5.0f}, {160, 6.0f}}));
+    } else {
+      EXPECT_EQ(Ctrl(0, kChanPercent), nullptr);
+    }
   }
-  EXPECT_EQ(Load(DataFile({"a"}, {"1\n0 3 1\n\t0  +1\r\n"}), {{0, 0}}), 1) << "blanks of any kind separate numbers";
-  EXPECT_EQ(KeysOf(0, kChanPercent), (std::vector<Key>{{0, 1.0f}}));
 }
 
-// A file that never ends stops at the size limit with its own message; so does a
-// file with a block too long to read.
-TEST_F(AnimationFileReader, AFileThatNeverEndsStopsAtTheSizeLimit) {
-  std::string keys;
-  int count = 0;
-  for (; keys.size() <= static_cast<std::size_t>(16 << 20); ++count) keys += "0 1 ";
-  const std::string huge = DataFile({"a"}, {"1\n0 3 " + std::to_string(count) + "\n" + keys + "\n"});
-  WriteAll(Path("huge.bc"), huge);
-  for (const std::string& path : {std::string("/dev/zero"), Path("huge.bc").string()}) {
-    SCOPED_TRACE(path);
-    UserAgent::Reset();
-    EXPECT_EQ(ApplyUnread(path), 0);
-    ASSERT_EQ(UserAgent::MessageBoxes().size(), 1u);
-    EXPECT_EQ(UserAgent::MessageBoxes()[0].text, "File Too Large to Read (more than 16 MB)");
-    EXPECT_EQ(UserAgent::MessageBoxes()[0].caption, "Blendcraft");
-    EXPECT_EQ(UserAgent::MessageBoxes()[0].type, static_cast<UINT>(MB_OK | MB_ICONERROR));
-    EXPECT_EQ(Ctrl(0, kChanPercent), nullptr);
+// The format's own example: Smile's Percent with two Bezier keys and its Smoothing
+// with one Linear key, at 160 ticks per frame; here its key line ends the file
+// without a line end, after the space that follows every field.
+TEST_F(AnimationFileReader, TheFormatsExampleLoads) {
+  const std::string example =
+      "Blendcraft Data\n1.2\n0\n1600\n160\n1\nSmile\n2\n0 1 2\n0 0 3 3 1600 100 3 3 \n2 3 1\n0 50 ";
+  for (const std::string& text : {example + "\n", Crlf(example + "\n"), example}) {
+    for (int j = 0; j < 3; ++j) mod->channelBlock[0]->SetController(j, nullptr);
+    ASSERT_EQ(Load(text, {{0, 0}}), 1);
+    EXPECT_EQ(KeysOf(0, kChanPercent), (std::vector<Key>{{0, 0.0f}, {1600, 100.0f}}));
+    EXPECT_EQ(KeysOf(0, kChanSmoothing), (std::vector<Key>{{0, 50.0f}}));
   }
+}
+
+// A device that never ends stops at the size limit with its own message; a
+// regular file is read whole, however large: the module writes files of any size.
+TEST_F(AnimationFileReader, OnlyWhatIsNotARegularFileStopsAtTheSizeLimit) {
+  UserAgent::Reset();
+  EXPECT_EQ(ApplyUnread("/dev/zero"), 0);
+  ASSERT_EQ(UserAgent::MessageBoxes().size(), 1u);
+  EXPECT_EQ(UserAgent::MessageBoxes()[0].text, "File Too Large to Read (more than 16 MB)");
+  EXPECT_EQ(UserAgent::MessageBoxes()[0].caption, "Blendcraft");
+  EXPECT_EQ(UserAgent::MessageBoxes()[0].type, static_cast<UINT>(MB_OK | MB_ICONERROR));
+  EXPECT_EQ(Ctrl(0, kChanPercent), nullptr);
   std::FILE* device = std::fopen("/dev/zero", "rb");
   ASSERT_NE(device, nullptr);
   EXPECT_EQ(mod->ReadAnimationFileHeader(device), kHeaderNotRecognised) << "its first line is too long";
   std::fclose(device);
+
+  // 17 MB of keys in the first channel, the second channel after them.
+  std::string keys;
+  int count = 0;
+  for (; keys.size() <= static_cast<std::size_t>(17 << 20); ++count) keys += std::to_string(count) + " 1 ";
+  const std::string huge = DataFile({"a", "b"}, {"1\n0 3 " + std::to_string(count) + "\n" + keys + "\n", "1\n0 3 1\n0 9 \n"});
+  UserAgent::Reset();
+  EXPECT_EQ(Load(huge, {{0, 1}}), 1);
+  EXPECT_TRUE(UserAgent::MessageBoxes().empty());
+  EXPECT_EQ(KeysOf(0, kChanPercent), (std::vector<Key>{{0, 9.0f}}));
 }
 
 TEST_F(AnimationFileReader, AMissingFileIsReportedOnceAndFails) {

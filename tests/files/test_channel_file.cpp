@@ -148,7 +148,11 @@ TEST_F(ChannelFileImport, EveryPrefixOfAFileLoadsWholeOrFails) {
     mod->dataFilePath = Path("in.rec").string().c_str();
     mod->linkCount = 1;
     mod->links[0] = {0, 0};
-    if (mod->ApplyChannelFile()) {
+    bool applied = mod->ApplyChannelFile();
+    if (n == file.size()) {
+      ASSERT_TRUE(applied) << "the whole file loads";
+    }
+    if (applied) {
       std::vector<Key> keys = KeysOf(0, kChanPercent);
       ASSERT_FALSE(keys.empty());
       ASSERT_LE(keys.size(), whole.size());
@@ -162,9 +166,9 @@ TEST_F(ChannelFileImport, EveryPrefixOfAFileLoadsWholeOrFails) {
   }
 }
 
-// A file that never ends stops at the size limit with its own message; a file just
-// under the limit reads.
-TEST_F(ChannelFileImport, AFileThatNeverEndsStopsAtTheSizeLimit) {
+// A device that never ends stops at the size limit with its own message; a
+// regular file is read to its end, however large.
+TEST_F(ChannelFileImport, OnlyWhatIsNotARegularFileStopsAtTheSizeLimit) {
   mod->dataFilePath = "/dev/zero";
   mod->linkCount = 1;
   mod->links[0] = {0, 0};
@@ -175,13 +179,42 @@ TEST_F(ChannelFileImport, AFileThatNeverEndsStopsAtTheSizeLimit) {
   EXPECT_EQ(Ctrl(0, kChanPercent), nullptr);
   std::string records = ChannelFile({{0, "0"}, {1, "1"}});
   std::string last = Record(2, "1");
-  while (records.size() + last.size() <= static_cast<std::size_t>(16 << 20)) records += last;
+  while (records.size() <= static_cast<std::size_t>(17 << 20)) records += last;
   UserAgent::Reset();
-  EXPECT_EQ(Load(records, {0}), 1);
+  EXPECT_EQ(Load(records + Record(3, "0.5"), {0}), 1);
   EXPECT_TRUE(UserAgent::MessageBoxes().empty());
-  EXPECT_EQ(Load(records + last, {0}), 0);
-  ASSERT_EQ(UserAgent::MessageBoxes().size(), 1u);
-  EXPECT_EQ(UserAgent::MessageBoxes()[0].text, "File Too Large to Read (more than 16 MB)");
+  EXPECT_EQ(KeysOf(0, kChanPercent), (std::vector<Key>{{0, 0.0f}, {160, 100.0f}, {480, 50.0f}}));
+}
+
+// The last line of a file may lack its line end: a record still, when anything
+// follows its value (as the other package writes " )"), and a short line such as
+// "}" is no record, so the records end before it.
+TEST_F(ChannelFileImport, TheLastLineWithoutItsLineEnd) {
+  struct Case {
+    const char* name;
+    std::string after;
+    bool loads;
+    std::vector<Key> keys;
+  };
+  const Case cases[] = {
+      {"a record with its closing", "  parameter_vertex( 2, 0, 0, 0.5 )", true, {{0, 10.0f}, {320, 50.0f}}},
+      {"a record and a space", "  parameter_vertex( 2, 0, 0, 0.5 ", true, {{0, 10.0f}, {320, 50.0f}}},
+      {"a closing brace", "}", true, {{0, 10.0f}}},
+      {"a short line", "  param", true, {{0, 10.0f}}},
+      {"a record cut in its value", "  parameter_vertex( 2, 0, 0, 0.5", false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const std::string& text : {ChannelFile({{0, "0.1"}}, c.after), Crlf(ChannelFile({{0, "0.1"}})) + c.after}) {
+      mod->channelBlock[0]->SetController(kChanPercent, nullptr);
+      EXPECT_EQ(Load(text, {0}), c.loads ? 1 : 0);
+      if (c.loads) {
+        EXPECT_EQ(KeysOf(0, kChanPercent), c.keys);
+      } else {
+        EXPECT_EQ(Ctrl(0, kChanPercent), nullptr);
+      }
+    }
+  }
 }
 
 }  // namespace

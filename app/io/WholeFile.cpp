@@ -48,6 +48,11 @@ bool WriteAll(int fd, std::string_view content) {
   return true;
 }
 
+// The system's calls end a name at its first zero byte: the file they reached
+// would not be the one named.
+constexpr const char* kZeroByte = "the name holds a zero byte";
+bool HoldsZeroByte(const std::string& path) { return path.find('\0') != std::string::npos; }
+
 }  // namespace
 
 PartFile::PartFile(std::string path) : path(std::move(path)) {}
@@ -67,6 +72,10 @@ bool PartFile::Fail(int err) {
 bool PartFile::Opened() {
   if (fd >= 0) return true;
   if (!why.empty()) return false;
+  if (HoldsZeroByte(path)) {
+    why = kZeroByte;
+    return false;
+  }
   fd = OpenTemporary(path, temp);
   return fd >= 0 || Fail(errno);
 }
@@ -109,7 +118,10 @@ bool PartFile::Commit(std::string& error) {
   return ok;
 }
 
-std::string PartFile::Error() const { return "cannot write " + path + ": " + why; }
+std::string PartFile::Error() const {
+  std::size_t zero = path.find('\0');
+  return "cannot write " + (zero == std::string::npos ? path : path.substr(0, zero) + "\\0...") + ": " + why;
+}
 
 bool WriteFileWhole(const std::string& path, const std::string& content, std::string& error) {
   return WriteFileWhole(path, std::vector<std::string_view>{content}, error);
@@ -126,6 +138,10 @@ bool WriteFileWhole(const std::string& path, const std::vector<std::string_view>
 }
 
 bool ReadFileWhole(const std::string& path, std::string& content, std::string& error, std::size_t limit) {
+  if (HoldsZeroByte(path)) {
+    error = "cannot read " + path.substr(0, path.find('\0')) + "\\0...: " + kZeroByte;
+    return false;
+  }
   std::error_code ec;
   if (fs::is_directory(path, ec)) {
     error = "cannot read " + path + ": it is a folder";

@@ -57,6 +57,10 @@ void AddDialogSaves(std::size_t firstRequest, const timespec& stepBegan, JobCont
 }  // namespace
 
 std::string JobContext::Path(const std::string& path) const {
+  // The system's calls end a name at its first zero byte, so what they opened
+  // would not be the path checked.
+  if (std::size_t zero = path.find('\0'); zero != std::string::npos)
+    throw StepError("the path \"" + path.substr(0, zero) + "\\0...\" holds a zero byte");
   fs::path p(path);
   std::string resolved = p.is_absolute() || folder.empty() ? p.string() : (fs::path(folder) / p).string();
   if (insideFolder) {

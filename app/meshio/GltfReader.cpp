@@ -56,6 +56,10 @@ bool Inside(const std::string& asked, Folder& folder, fs::path& file) {
     return false;
   }
   std::string decoded = PercentDecoded(uri);
+  if (std::size_t zero = decoded.find('\0'); zero != std::string::npos) {
+    folder.refusal = "the buffer \"" + decoded.substr(0, zero) + "\\0...\" holds a zero byte";
+    return false;
+  }
   std::error_code ec;
   fs::path candidate = fs::weakly_canonical(fs::path(folder.base) / decoded, ec);
   fs::path root(folder.base);

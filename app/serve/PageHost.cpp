@@ -59,8 +59,16 @@ PageHost::PageHost(HostApp& a, const WorkingFolder& f, std::int64_t frames)
   // Also the runner keeps every path a page names inside the folder, for any
   // path argument a step may take.
   context.insideFolder = true;
+  // A file dialog's path is checked again once the dialog has made it final: the
+  // default extension it adds (".bc") makes another name, which may be a link out.
+  UserAgent::SetFilePathCheck([&folder = folder](const std::string& path) {
+    std::string resolved, error;
+    return folder.Contains(path, resolved, error) ? std::string() : error;
+  });
   meshes.Refresh(app, true);
 }
+
+PageHost::~PageHost() { UserAgent::SetFilePathCheck(nullptr); }
 
 bool PageHost::OpenScene(const std::string& path, std::string& error) {
   std::error_code ec;

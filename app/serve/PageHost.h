@@ -23,6 +23,9 @@ class PageHost {
 
   // frames bounds the frames the pages may render in all (-1: no bound).
   PageHost(HostApp& app, const WorkingFolder& folder, std::int64_t frames = -1);
+  ~PageHost();
+  PageHost(const PageHost&) = delete;
+  PageHost& operator=(const PageHost&) = delete;
 
   // Keeps the session's steps in a new file in folder (made when missing),
   // written again after every step, so that a server that ends unexpectedly

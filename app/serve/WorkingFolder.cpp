@@ -35,14 +35,37 @@ bool WorkingFolder::Resolve(const std::string& relative, std::string& resolved, 
     return refuse("is an absolute path; paths are relative to the working folder");
   for (const fs::path& part : p)
     if (part == "..") return refuse("leaves the working folder");
+  std::string why;
+  return Check(fs::path(root) / p, resolved, why) || refuse(why);
+}
+
+bool WorkingFolder::Contains(const std::string& absolute, std::string& resolved, std::string& error) const {
+  std::string why;
+  if (absolute.find('\0') != std::string::npos) why = "holds a zero byte";
+  else if (!fs::path(absolute).is_absolute()) why = "is not an absolute path";
+  else if (Check(absolute, resolved, why)) return true;
+  error = "\"" + absolute + "\" " + why;
+  return false;
+}
+
+bool WorkingFolder::Check(const fs::path& path, std::string& resolved, std::string& why) const {
   std::error_code ec;
-  fs::path full = fs::weakly_canonical(fs::path(root) / p, ec);
-  if (ec) return refuse("cannot be resolved: " + ec.message());
-  if (!Inside(full.string())) return refuse("leads out of the working folder through a symbolic link");
+  fs::path full = fs::weakly_canonical(path, ec);
+  if (ec) {
+    why = "cannot be resolved: " + ec.message();
+    return false;
+  }
+  if (!Inside(full.string())) {
+    why = "leads out of the working folder through a symbolic link";
+    return false;
+  }
   // What is left unresolved does not exist; a link among it points nowhere yet,
   // and writing through it could land anywhere.
   for (fs::path q = full; q.string().size() > root.size(); q = q.parent_path())
-    if (fs::is_symlink(fs::symlink_status(q, ec))) return refuse("is a symbolic link to nowhere");
+    if (fs::is_symlink(fs::symlink_status(q, ec))) {
+      why = "is a symbolic link to nowhere";
+      return false;
+    }
   resolved = full.string();
   return true;
 }

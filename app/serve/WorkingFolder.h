@@ -3,6 +3,7 @@
 // would leave it (an absolute path, "..", a symbolic link pointing out) is refused.
 #pragma once
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,8 @@ class WorkingFolder {
   // The absolute path of relative inside the folder, in resolved; false with
   // error saying why when it would leave the folder. The file need not exist.
   bool Resolve(const std::string& relative, std::string& resolved, std::string& error) const;
+  // The same for an absolute path, as a file dialog returns it; error names it.
+  bool Contains(const std::string& absolute, std::string& resolved, std::string& error) const;
 
   struct Entry {
     std::string name;
@@ -27,5 +30,8 @@ class WorkingFolder {
 
  private:
   bool Inside(const std::string& canonical) const;
+  // path, made canonical through every link that exists, inside the folder; why
+  // (after the path's name) when it is not.
+  bool Check(const std::filesystem::path& path, std::string& resolved, std::string& why) const;
   std::string root;
 };

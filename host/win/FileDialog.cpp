@@ -24,6 +24,11 @@ std::vector<UserAgent::FileDialogRequest>& Requests() {
 
 DWORD lastError = 0;
 
+std::function<std::string(const std::string&)>& PathCheck() {
+  static auto* check = new std::function<std::string(const std::string&)>;
+  return *check;
+}
+
 std::vector<std::pair<std::string, std::string>> ParseFilter(const char* filter) {
   std::vector<std::pair<std::string, std::string>> pairs;
   if (!filter) return pairs;
@@ -50,6 +55,8 @@ std::string Refusal(const std::string& path, bool save, DWORD flags) {
   fs::path file(path);
   fs::path folder = file.parent_path();
   if (NamePart(path).empty()) return "no file name";
+  // The system's calls end a name at its first zero byte: what is opened would not be what was checked.
+  if (path.find('\0') != std::string::npos) return "the name holds a zero byte";
   if ((flags & (OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST)) && !folder.empty() &&
       !fs::is_directory(folder, error))
     return "the folder does not exist";
@@ -97,6 +104,7 @@ BOOL Run(OPENFILENAMEA* request, bool save) {
       path += "." + record.defaultExt;
     std::string name = NamePart(path);
     record.refusal = Refusal(path, save, request->Flags);
+    if (record.refusal.empty() && PathCheck()) record.refusal = PathCheck()(path);
     if (!record.refusal.empty()) continue;
     if (path.size() + 1 > request->nMaxFile) {
       // The caller's buffer is left as it was.
@@ -137,6 +145,7 @@ namespace UserAgent {
 
 void QueueFilePath(const std::string& path) { Answers().push_back(path); }
 void QueueFileCancel() { Answers().push_back(std::nullopt); }
+void SetFilePathCheck(std::function<std::string(const std::string&)> check) { PathCheck() = std::move(check); }
 const std::vector<FileDialogRequest>& FileDialogRequests() { return Requests(); }
 
 }  // namespace UserAgent

@@ -56,6 +56,11 @@ HOSTAPI Result InvokeContextMenu(HWND control);
 HOSTAPI void QueueMessageBoxAnswer(int answer);
 HOSTAPI void QueueFilePath(const std::string& path);
 HOSTAPI void QueueFileCancel();
+// Called with each path a file dialog is about to return, in its final form (its
+// folder and default extension added): a reason refuses the path, as the dialog
+// refuses a missing file, and empty lets it through. Whoever plays the person
+// keeps its paths where it must with this. Null for none; Reset keeps it.
+HOSTAPI void SetFilePathCheck(std::function<std::string(const std::string& path)> check);
 // Called with each modal dialog once its WM_INITDIALOG has left it open.
 HOSTAPI void SetModalHandler(std::function<void(HWND dialog)> handler);
 // Called each time an action above has been handled (the outermost one, when

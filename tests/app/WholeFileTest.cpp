@@ -110,4 +110,18 @@ TEST_F(WholeFile, AFailedWriteLeavesNoFileAndKeepsTheOldOne) {
   EXPECT_TRUE(fs::is_directory(dir / "taken.obj"));
 }
 
+// The system ends a name at its first zero byte: "a.obj\0.txt" would reach a.obj.
+TEST_F(WholeFile, NamesHoldingAZeroByteAreRefused) {
+  std::string error, content;
+  const std::string named = (dir / "a.obj").string() + std::string("\0.txt", 5);
+  ASSERT_TRUE(WriteFileWhole((dir / "a.obj").string(), "v 0 0 0\n", error)) << error;
+  EXPECT_FALSE(ReadFileWhole(named, content, error));
+  EXPECT_NE(error.find("the name holds a zero byte"), std::string::npos) << error;
+  EXPECT_FALSE(WriteFileWhole(named, "v 1 1 1\n", error));
+  EXPECT_NE(error.find("the name holds a zero byte"), std::string::npos) << error;
+  ASSERT_TRUE(ReadFileWhole((dir / "a.obj").string(), content, error)) << error;
+  EXPECT_EQ(content, "v 0 0 0\n");
+  EXPECT_EQ(Listing(), std::set<std::string>{"a.obj"});
+}
+
 }  // namespace

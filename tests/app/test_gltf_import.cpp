@@ -209,6 +209,7 @@ const BadFileCase kBadFiles[] = {
                 "morph target 1 has 3 vertices, the primitive 4"},
     BadFileCase{"buffer_outside_the_folder", [](HandMade& f) { f.doc["buffers"][0]["uri"] = "../outside.bin"; }, "outside the glTF file's folder"},
     BadFileCase{"buffer_at_an_absolute_path", [](HandMade& f) { f.doc["buffers"][0]["uri"] = "/etc/hostname"; }, "outside the glTF file's folder"},
+    BadFileCase{"buffer_named_with_a_zero_byte", [](HandMade& f) { f.doc["buffers"][0]["uri"] = "quad.bin%00.png"; }, "holds a zero byte"},
     BadFileCase{"buffer_on_the_network", [](HandMade& f) { f.doc["buffers"][0]["uri"] = "https://example.com/quad.bin"; }, "on the network"},
     BadFileCase{"weights_short", [](HandMade& f) { f.doc["accessors"][5]["count"] = 5; }, "channel 0 (weights) has 5 outputs for 3 times"},
     BadFileCase{"times_backwards", [](HandMade& f) { std::swap(f.bin[156], f.bin[160]); std::swap(f.bin[157], f.bin[161]); std::swap(f.bin[158], f.bin[162]); std::swap(f.bin[159], f.bin[163]); }, "do not increase"},

@@ -352,6 +352,12 @@ TEST_F(Jobs, AJobKeptInsideItsFolderReachesNoPathOutsideIt) {
     EXPECT_FALSE(r.ok) << c.name;
     EXPECT_NE(r.error.find("lies outside the job's folder"), std::string::npos) << c.name << ": " << r.error;
   }
+  for (const json& step : {JobStepOf("save-scene", {{"file", std::string("in.bcs\0/../../a", 16)}}),
+                           JobStepOf("answer-file", {{"path", std::string("a.bc\0", 5)}})}) {
+    JobResult r = RunJob(app, Steps({{step}}), "job.json", dir.string(), true);
+    EXPECT_FALSE(r.ok) << step;
+    EXPECT_NE(r.error.find("holds a zero byte"), std::string::npos) << r.error;
+  }
   JobResult kept = RunJob(app, Steps({{JobStepOf("save-scene", {{"file", "sub/../in.bcs"}}),
                                        JobStepOf("render", {{"node", "A"}, {"frames", "0"}, {"out", "."}})}}),
                           "job.json", dir.string(), true, inside);

@@ -190,6 +190,38 @@ TEST_F(Pages, APageThatGoesMidDragReleasesItsSpinner) {
   EXPECT_FALSE(again["ok"]) << "the spinner is no longer held";
 }
 
+// The name a page gives is checked again once the file dialog has made it final:
+// "notes" passes, but the ".bc" the dialog adds makes a link out of the folder.
+TEST_F(Pages, AFileDialogChecksThePathItReturnsWithItsExtension) {
+  const std::string file = "Blendcraft Data\n1.2\n0\n1600\n160\n1\nSecret\n1\n0 3 1\n0 5 \n";
+  std::ofstream(dir / "secret.bc") << file;
+  std::ofstream(dir / "work" / "plain.bc") << file;
+  fs::create_symlink(dir / "secret.bc", dir / "work" / "notes.bc");
+  Steps(BallWithTarget());
+  struct Case {
+    std::string answer;
+    bool opens;
+  };
+  for (const Case& c : {Case{"notes", false}, Case{"plain", true}}) {
+    SCOPED_TRACE(c.answer);
+    Steps({JobStepOf("answer-file", {{"path", c.answer}}), JobControlStepOf("command", "Parameters", IDC_LOAD)});
+    const UserAgent::FileDialogRequest& asked = UserAgent::FileDialogRequests().back();
+    EXPECT_EQ(asked.answered, c.opens);
+    HWND load = UserAgent::FindWindowByCaption("Load Blendcraft Animation Data");
+    EXPECT_EQ(load != nullptr, c.opens);
+    if (!c.opens) {
+      EXPECT_NE(asked.refusal.find("notes.bc\" leads out of the working folder through a symbolic link"), std::string::npos)
+          << asked.refusal;
+    }
+    if (load) Steps({JobControlStepOf("click", "Load Blendcraft Animation Data", IDCANCEL)});
+  }
+  // A zero byte would end the name where the system reads it.
+  json r = Step(JobStepOf("save-scene", {{"file", std::string("kept.bcs\0/../../escaped", 22)}}));
+  EXPECT_FALSE(r["ok"]);
+  EXPECT_NE(r["error"].get<std::string>().find("holds a zero byte"), std::string::npos) << r;
+  EXPECT_FALSE(fs::exists(dir / "work" / "kept.bcs"));
+}
+
 TEST_F(Pages, AFileDialogLeftUnansweredIsPutToThePage) {
   Steps(BallWithTarget());
   json r = Step(JobControlStepOf("command", "Parameters", IDC_LOAD));

@@ -34,6 +34,15 @@ void WidenByCubic(double v0, double m0, double v1, double m1, double& lo, double
   }
 }
 
+// The Percent for weight w: of 100 w and its neighbours, one that gives w back
+// as the morph reads it (Percent / 100), so an export of the keys writes w again.
+float PercentOf(float w) {
+  const float p = static_cast<float>(100.0 * w);
+  for (float probe : {p, std::nextafter(p, 1e30f), std::nextafter(p, -1e30f)})
+    if (static_cast<float>(static_cast<double>(probe) / 100.0) == w) return probe;
+  return p;
+}
+
 }  // namespace
 
 void PercentReach(const GltfMesh& mesh, std::size_t i, double& lo, double& hi) {
@@ -86,7 +95,7 @@ bool KeyWeights(IParamBlock* block, int param, const GltfMesh& mesh, std::size_t
   const double perTick = 100.0 / timing.ticksPerSecond;
   for (std::size_t k = 0; k < ticks.size(); ++k) {
     const std::size_t at = samples[k] * n + i;
-    const float value = static_cast<float>(100.0 * mesh.weights[at]);
+    const float value = PercentOf(mesh.weights[at]);
     if (kind == LININTERP_FLOAT_CLASS_ID) {
       ILinFloatKey key;
       key.time = ticks[k];

@@ -15,6 +15,7 @@
 
 #include "GltfRawFile.h"
 #include "GltfScenes.h"
+#include "ProgramRun.h"
 #include "ModuleFixture.h"
 #include "app/meshio/GltfFile.h"
 #include "app/render/GltfExport.h"
@@ -258,6 +259,31 @@ TEST_F(GltfSplits, ImportedWithChannelsAndExportedAgainIsTheSameFile) {
   ASSERT_EQ(a.targets.size(), 2u) << "the target and its negated copy";
   ExpectSameAttributes(a, b);
   EXPECT_EQ(b.model.materials[1].name, "Metal");
+}
+
+// Our own export imported with channels and exported again gives the same file:
+// every attribute, index, weight and time bit for bit, with Percent past 100 and
+// below 0 (scaled and negated targets) on a box of seams, smoothing groups and
+// two materials.
+TEST_F(GltfSplits, OwnExportImportedAndExportedAgainIsTheSameFile) {
+  JobResult keyed = RunJob(app,
+                           {{"steps", {JobStepOf("set-channel", {{"node", "Box"}, {"channel", 1}, {"min", -50}, {"max", 200}}),
+                                       JobStepOf("key-channel", {{"node", "Box"}, {"channel", 1}, {"frame", 2}, {"percent", 150}}),
+                                       JobStepOf("key-channel", {{"node", "Box"}, {"channel", 1}, {"frame", 3}, {"percent", -37.5}})}}},
+                           "keys.json", dir.string(), true);
+  ASSERT_TRUE(keyed.ok) << keyed.error;
+  Export("first.gltf", GltfMode::kChannels);
+  JobResult r = RunJob(app,
+                       {{"steps", {JobStepOf("new-scene"), JobStepOf("import-gltf", {{"file", "first.gltf"}, {"channels", true}}),
+                                   JobStepOf("export-gltf", {{"file", "again.gltf"}, {"frames", "0-4"}, {"mode", "channels"}})}}},
+                       "again.json", dir.string(), true);
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(FileText(dir / "again.bin"), FileText(dir / "first.bin")) << "every attribute, index, weight and time";
+  // The documents differ only in their buffer's file name.
+  nlohmann::json first = nlohmann::json::parse(FileText(dir / "first.gltf")), again = nlohmann::json::parse(FileText(dir / "again.gltf"));
+  EXPECT_EQ(again["buffers"][0]["uri"], "again.bin");
+  again["buffers"][0]["uri"] = "first.bin";
+  EXPECT_EQ(again, first);
 }
 
 }  // namespace

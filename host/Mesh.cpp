@@ -22,6 +22,8 @@ void Mesh::DeepCopy(const Mesh* from, ChannelMask channels) {
   if (!from || from == this) return;
   if (channels & TOPO_CHANNEL) {
     faces = from->faces;
+    normals = from->normals;
+    normalFaces = from->normalFaces;
     vertSel = from->vertSel;
     selLevel = from->selLevel;
   }
@@ -36,6 +38,6 @@ void Mesh::DeepCopy(const Mesh* from, ChannelMask channels) {
 }
 
 bool Mesh::operator==(const Mesh& o) const {
-  return verts == o.verts && faces == o.faces && tVerts == o.tVerts && tvFace == o.tvFace &&
-         vertSel == o.vertSel && selLevel == o.selLevel;
+  return verts == o.verts && faces == o.faces && tVerts == o.tVerts && tvFace == o.tvFace && normals == o.normals &&
+         normalFaces == o.normalFaces && vertSel == o.vertSel && selLevel == o.selLevel;
 }

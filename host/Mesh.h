@@ -55,6 +55,11 @@ class HOSTAPI Mesh {
   SharedArray<Face> faces;
   SharedArray<UVVert> tVerts;
   SharedArray<TVFace> tvFace;
+  // Normals as the mesh's file gave them: for each face, the index into normals
+  // of each corner's normal. Both empty when the mesh has none of its own. They
+  // go with the faces and do not follow the vertices when these move.
+  SharedArray<Point3> normals;
+  SharedArray<TVFace> normalFaces;
   BitArray vertSel;  // sized to the vertex count by setNumVerts
   DWORD selLevel = 0;
 
@@ -76,8 +81,9 @@ class HOSTAPI Mesh {
   const Point3& getVert(int i) const { return verts[static_cast<std::size_t>(i)]; }
   BitArray& VertSel() { return vertSel; }
   const BitArray& VertSel() const { return vertSel; }
-  // Copies the channels named by the mask from another mesh: TOPO_CHANNEL the faces
-  // and selection, GEOM_CHANNEL the vertices, TEXMAP_CHANNEL the texture data.
+  // Copies the channels named by the mask from another mesh: TOPO_CHANNEL the faces,
+  // their normals and the selection, GEOM_CHANNEL the vertices, TEXMAP_CHANNEL the
+  // texture data.
   void DeepCopy(const Mesh* from, ChannelMask channels);
   bool operator==(const Mesh& o) const;
 };

@@ -14,6 +14,8 @@ constexpr USHORT kTVertsChunk = 0x4020;
 constexpr USHORT kTVFacesChunk = 0x4030;
 constexpr USHORT kVertSelChunk = 0x4040;
 constexpr USHORT kSelLevelChunk = 0x4050;
+constexpr USHORT kNormalsChunk = 0x4060;
+constexpr USHORT kNormalFacesChunk = 0x4070;
 
 // Counts come from the file: storage grows with what is actually read, never
 // ahead of it by more than this.
@@ -31,6 +33,14 @@ void SavePoints(ISave* isave, USHORT id, const std::vector<Point3>& pts) {
     WriteF32(isave, p.y);
     WriteF32(isave, p.z);
   }
+  isave->EndChunk();
+}
+
+void SaveCorners(ISave* isave, USHORT id, const std::vector<TVFace>& faces) {
+  isave->BeginChunk(id);
+  WriteU32(isave, static_cast<DWORD>(faces.size()));
+  for (const TVFace& f : faces)
+    for (DWORD t : f.t) WriteU32(isave, t);
   isave->EndChunk();
 }
 
@@ -78,6 +88,12 @@ IOResult LoadWords(ILoad* iload, DWORD bits, std::vector<DWORD>& words) {
   return IO_OK;
 }
 
+TVFace Corners(const DWORD* w) {
+  TVFace f;
+  f.t[0] = w[0], f.t[1] = w[1], f.t[2] = w[2];
+  return f;
+}
+
 bool IndicesBelow(const DWORD* idx, std::size_t limit) {
   return idx[0] < limit && idx[1] < limit && idx[2] < limit;
 }
@@ -106,11 +122,12 @@ IOResult TriObject::Save(ISave* isave) {
   }
   isave->EndChunk();
   SavePoints(isave, kTVertsChunk, saved.tVerts.Read());
-  isave->BeginChunk(kTVFacesChunk);
-  WriteU32(isave, static_cast<DWORD>(saved.tvFace.size()));
-  for (const TVFace& f : saved.tvFace)
-    for (DWORD t : f.t) WriteU32(isave, t);
-  isave->EndChunk();
+  SaveCorners(isave, kTVFacesChunk, saved.tvFace.Read());
+  // A mesh without normals of its own writes neither chunk, as older scenes.
+  if (!saved.normalFaces.empty()) {
+    SavePoints(isave, kNormalsChunk, saved.normals.Read());
+    SaveCorners(isave, kNormalFacesChunk, saved.normalFaces.Read());
+  }
   isave->BeginChunk(kVertSelChunk);
   int bits = saved.vertSel.GetSize();
   WriteU32(isave, static_cast<DWORD>(bits));
@@ -150,11 +167,13 @@ IOResult TriObject::Load(ILoad* iload) {
         });
         break;
       case kTVFacesChunk:
-        r = LoadRecords(iload, m.tvFace.Edit(), 3, [](const DWORD* w) {
-          TVFace f;
-          f.t[0] = w[0], f.t[1] = w[1], f.t[2] = w[2];
-          return f;
-        });
+        r = LoadRecords(iload, m.tvFace.Edit(), 3, Corners);
+        break;
+      case kNormalsChunk:
+        r = LoadPoints(iload, m.normals.Edit());
+        break;
+      case kNormalFacesChunk:
+        r = LoadRecords(iload, m.normalFaces.Edit(), 3, Corners);
         break;
       case kVertSelChunk: {
         DWORD bits = 0;
@@ -186,6 +205,9 @@ IOResult TriObject::Load(ILoad* iload) {
     if (!IndicesBelow(f.v, m.verts.size())) return IO_ERROR;
   for (const TVFace& f : m.tvFace)
     if (!IndicesBelow(f.t, m.tVerts.size())) return IO_ERROR;
+  for (const TVFace& f : m.normalFaces)
+    if (!IndicesBelow(f.t, m.normals.size())) return IO_ERROR;
+  if (!m.normalFaces.empty() && m.normalFaces.size() != m.faces.size()) return IO_ERROR;
   if (haveSel && sel.GetSize() != m.getNumVerts()) return IO_ERROR;
   m.vertSel = haveSel ? sel : BitArray(m.getNumVerts());
   mesh = std::move(m);

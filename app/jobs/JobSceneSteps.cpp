@@ -8,6 +8,7 @@
 #include "app/io/WholeFile.h"
 #include "app/jobs/JobStepActions.h"
 #include "app/meshio/ObjFile.h"
+#include "app/scene/UniqueName.h"
 #include "app/scene/Primitives.h"
 #include "app/render/FrameTime.h"
 #include "app/render/Progress.h"
@@ -57,9 +58,11 @@ bool YUp(const Step& s) {
 }
 
 // How a step writes OBJ files: "normals" and "up".
-ObjWriteOptions ObjOptionsOf(const Step& s, const std::string& name) {
+ObjWriteOptions ObjOptionsOf(const Step& s, SceneNode* node) {
   ObjWriteOptions o;
-  o.name = name;
+  o.name = node->GetName();
+  o.materialNames = node->MaterialNames();
+  o.materialLibrary = node->MaterialLibrary();
   o.normals = s.Bool("normals", false);
   o.yUp = YUp(s);
   return o;
@@ -83,16 +86,41 @@ SceneNode* NodeNamed(JobContext& c, const std::string& name) {
 
 // The node's name is read before its object is made, so a step whose name is
 // wrong leaves no object behind.
+// Each object of the file becomes a node of its own ("node" names the first; the
+// others keep the file's names, numbered on where taken), unless "objects" is
+// "one".
 void ImportMeshStep(const Step& s, JobContext& c) {
   std::string node = s.String("node");
-  Mesh mesh;
   std::string error;
   ObjReadOptions options;
   options.yUp = YUp(s);
-  Ensure(ReadObjFile(c.Path(s.String("file")), mesh, error, options), error);
-  TriObject* obj = CreateNewTriObject();
-  obj->GetMesh() = mesh;
-  AddNode(c, node, obj);
+  const std::string objects = s.String("objects", "each");
+  if (objects != "each" && objects != "one") throw StepError("\"objects\" must be \"each\" or \"one\", not \"" + objects + "\"");
+  options.oneObject = objects == "one";
+  std::vector<ObjObject> read;
+  Ensure(ReadObjFile(c.Path(s.String("file")), read, error, options), error);
+  Scene& scene = c.app.GetScene();
+  std::vector<std::string> names;
+  for (std::size_t i = 0; i < read.size(); ++i) {
+    if (i == 0) {
+      names.push_back(node);
+      continue;
+    }
+    std::string wanted = read[i].name.empty() ? node : read[i].name;
+    std::string got = UniqueName(wanted, [&](const std::string& n) {
+      return scene.FindNode(n) || std::find(names.begin(), names.end(), n) != names.end();
+    });
+    if (got != wanted) c.notes.push_back("\"" + wanted + "\" is named \"" + got + "\": a node of that name is in the scene");
+    names.push_back(got);
+  }
+  for (std::size_t i = 0; i < read.size(); ++i) {
+    TriObject* obj = CreateNewTriObject();
+    obj->GetMesh() = read[i].mesh;
+    AddNode(c, names[i], obj);
+    SceneNode* made = scene.FindNode(names[i]);
+    made->SetMaterialNames(read[i].materialNames);
+    made->SetMaterialLibrary(read[i].materialLibrary);
+  }
 }
 
 void CreatePrimitiveStep(const Step& s, JobContext& c) {
@@ -233,7 +261,7 @@ void RenderStep(const Step& s, JobContext& c) {
   std::string error;
   const int jobs = s.Int("jobs", 1);
   Ensure(RenderFrames(node, first, last, c.Path(s.String("out")), Progress::StreamFor(c.quiet), c.written, error,
-                      ObjOptionsOf(s, node->GetName()), jobs),
+                      ObjOptionsOf(s, node), jobs),
          error);
 }
 
@@ -242,7 +270,7 @@ void ExportMeshStep(const Step& s, JobContext& c) {
   Mesh mesh;
   std::string path = OutputPath(s, c), error;
   Ensure(NodeMeshAt(node, StepTime(s, c), mesh, error), error);
-  Ensure(WriteObjFile(path, mesh, error, ObjOptionsOf(s, node->GetName())), error);
+  Ensure(WriteObjFile(path, mesh, error, ObjOptionsOf(s, node)), error);
   c.written.push_back(path);
 }
 

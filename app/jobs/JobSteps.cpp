@@ -12,7 +12,7 @@ StepArguments OnControl(StepArguments more = {}) {
 
 const std::vector<StepActionEntry>& Vocabulary() {
   static const std::vector<StepActionEntry> actions = {
-      {"import-mesh", ImportMeshStep, {"file", "node", "up"}},
+      {"import-mesh", ImportMeshStep, {"file", "node", "up", "objects"}},
       {"create-primitive", CreatePrimitiveStep, {"type", "node", "params"}},
       {"add-modifier", AddModifierStep, {"node", "class"}},
       {"delete-node", DeleteNodeStep, {"node"}},

@@ -87,6 +87,8 @@ bool RenderFrames(SceneNode* node, int first, int last, const std::string& folde
   }
   ObjWriteOptions named = options;
   named.name = node->GetName();
+  named.materialNames = node->MaterialNames();
+  named.materialLibrary = node->MaterialLibrary();
   ObjFormatter formatter(named);
   auto pathOf = [&](std::int64_t frame) {
     return (fs::path(folder) / FrameFileName(node->GetName(), static_cast<int>(frame), first, last)).string();

@@ -10,6 +10,7 @@ constexpr USHORT kNodeNameChunk = 0x0100;
 constexpr USHORT kNodeRefsChunk = 0x0110;
 // One chunk per material name, in material id order.
 constexpr USHORT kNodeMaterialNameChunk = 0x0120;
+constexpr USHORT kNodeMaterialLibraryChunk = 0x0121;
 }
 
 SceneNode::SceneNode() { refs.Append(); }
@@ -76,12 +77,16 @@ IOResult SceneNode::Save(ISave* isave) {
   if (refs.SaveSize(isave, kNodeRefsChunk) != IO_OK) return IO_ERROR;
   for (const std::string& m : materialNames)
     if (WriteStringChunk(isave, kNodeMaterialNameChunk, m.c_str()) != IO_OK) return IO_ERROR;
+  if (!materialLibrary.empty() && WriteStringChunk(isave, kNodeMaterialLibraryChunk, materialLibrary.c_str()) != IO_OK)
+    return IO_ERROR;
   return WriteStringChunk(isave, kNodeNameChunk, name.c_str());
 }
 
 IOResult SceneNode::Load(ILoad* iload) {
   materialNames.clear();
+  materialLibrary.clear();
   return ReadChunks(iload, [&](USHORT id) {
+    if (id == kNodeMaterialLibraryChunk) return ReadStringChunk(iload, materialLibrary);
     if (id == kNodeRefsChunk) return refs.LoadSize(iload);
     if (id == kNodeNameChunk) return ReadStringChunk(iload, name);
     if (id == kNodeMaterialNameChunk) {

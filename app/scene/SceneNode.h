@@ -27,6 +27,9 @@ class SceneNode : public INode {
   // past the end has no name of its own.
   const std::vector<std::string>& MaterialNames() const { return materialNames; }
   void SetMaterialNames(std::vector<std::string> names) { materialNames = std::move(names); }
+  // The material library file the node's mesh came with (an OBJ file's "mtllib"), or empty.
+  const std::string& MaterialLibrary() const { return materialLibrary; }
+  void SetMaterialLibrary(std::string file) { materialLibrary = std::move(file); }
 
   Object* GetObjectRef() override;
   // Replaces the base object; the old one is deleted when nothing else holds it.
@@ -78,6 +81,7 @@ class SceneNode : public INode {
 
   std::string name;
   std::vector<std::string> materialNames;
+  std::string materialLibrary;
   RefList refs;  // 0 the base object, 1.. the modifiers bottom first
   std::vector<std::unique_ptr<ModContext>> contexts;
   Cache cache;

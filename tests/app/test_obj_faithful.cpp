@@ -43,7 +43,7 @@ TEST(ObjPolygons, ReadAndWrittenBackAsTheSamePolygonsInOrder) {
   std::vector<MeshPolygon> polygons = MeshPolygons(m);
   ASSERT_EQ(polygons.size(), 4u);
   EXPECT_EQ(polygons[1].corners, 5);
-  ASSERT_TRUE(ObjText(m, text, error, {"Base", false, false})) << error;
+  ASSERT_TRUE(ObjText(m, text, error, {"Base", false, false, {}, {}})) << error;
   EXPECT_EQ(LinesStartingWith(text, "f "),
             (std::vector<std::string>{"f 1/1 2/2 3/3 4/4", "f 2/1 5/2 7/3 6/4 3/1", "f 1/1 2/2 4/4", "f 5/1 7/2 6/3 3/4"}));
   EXPECT_EQ(LinesStartingWith(text, "o "), std::vector<std::string>{"o Base"});
@@ -67,7 +67,7 @@ TEST(ObjPolygons, PolygonsOfAnySizeComeBackWithEveryCorner) {
     std::string error, back;
     ASSERT_TRUE(ReadObjText(text, "round.obj", m, error)) << error;
     EXPECT_EQ(m.getNumFaces(), corners - 2);
-    ASSERT_TRUE(ObjText(m, back, error, {"", false, false})) << error;
+    ASSERT_TRUE(ObjText(m, back, error, {"", false, false, {}, {}})) << error;
     EXPECT_EQ(LinesStartingWith(back, "f "), std::vector<std::string>{face}) << corners << " corners";
   }
 }
@@ -89,7 +89,7 @@ TEST(ObjPolygons, NormalsAndUpAxis) {
   Mesh m;
   std::string error, text;
   ASSERT_TRUE(ReadObjText(kPolygons, "poly.obj", m, error)) << error;
-  ASSERT_TRUE(ObjText(m, text, error, {"Base", true, false})) << error;
+  ASSERT_TRUE(ObjText(m, text, error, {"Base", true, false, {}, {}})) << error;
   EXPECT_EQ(LinesStartingWith(text, "# up axis"), std::vector<std::string>{"# up axis: z"});
   // Normals follow the smoothing groups: one per vertex of the smooth polygons,
   // and one per corner of the faceted quad's two triangles.
@@ -99,7 +99,7 @@ TEST(ObjPolygons, NormalsAndUpAxis) {
   EXPECT_EQ(LinesStartingWith(text, "f ")[0], "f 1/1/1 2/2/2 3/3/3 4/4/5") << "vertex 3 has a smooth and a faceted normal";
   EXPECT_EQ(LinesStartingWith(text, "f ")[3], "f 5/1/7 7/2/13 6/3/10 3/4/4");
   // Y up: (x, y, z) is written (x, z, -y) and read back the other way.
-  ASSERT_TRUE(ObjText(m, text, error, {"Base", true, true})) << error;
+  ASSERT_TRUE(ObjText(m, text, error, {"Base", true, true, {}, {}})) << error;
   EXPECT_EQ(LinesStartingWith(text, "# up axis"), std::vector<std::string>{"# up axis: y"});
   EXPECT_EQ(LinesStartingWith(text, "vn ")[0], "vn 0 1 -0");
   EXPECT_EQ(LinesStartingWith(text, "v ")[2], "v 1 0 -1");
@@ -122,11 +122,11 @@ TEST(ObjPolygons, OneFormatterGivesEveryFrameTheTextOfItsOwn) {
   refaced.faces[0].flags = 0;
   Mesh remapped = a;
   remapped.tVerts[0] = Point3(0.5f, 0.5f, 0);
-  ObjFormatter formatter({"Base", true, false});
+  ObjFormatter formatter({"Base", true, false, {}, {}});
   for (const Mesh* m : {&a, &moved, &refaced, &remapped, &a}) {
     std::string kept, fresh;
     ASSERT_TRUE(formatter.Text(*m, kept, error)) << error;
-    ASSERT_TRUE(ObjText(*m, fresh, error, {"Base", true, false})) << error;
+    ASSERT_TRUE(ObjText(*m, fresh, error, {"Base", true, false, {}, {}})) << error;
     EXPECT_EQ(kept, fresh);
   }
 }

@@ -124,8 +124,19 @@ int IncomingRow(Session& s, const py::handle& incoming) {
   return row;
 }
 
+// The Load dialog's key type radio for a channel file's keys, by name.
+int KeyTypeRadio(const std::string& name) {
+  static const std::map<std::string, int> radios = {
+      {"bezier", IDC_KEY_BEZIER}, {"tcb", IDC_KEY_TCB}, {"linear", IDC_KEY_LINEAR}};
+  auto found = radios.find(name);
+  if (found == radios.end()) Raise(ErrorKind::kValue, "key type \"" + name + "\" is not bezier, tcb or linear");
+  return found->second;
+}
+
 void Load(const ModifierRef& mod, const py::object& file, const std::optional<py::dict>& links, bool importNames,
-          bool importEntire) {
+          bool importEntire, const std::optional<std::string>& keyType) {
+  std::optional<int> keyRadio;
+  if (keyType) keyRadio = KeyTypeRadio(*keyType);
   std::map<int, py::object> pairs;
   if (links)
     for (const auto& [current, incoming] : *links) {
@@ -145,6 +156,7 @@ void Load(const ModifierRef& mod, const py::object& file, const std::optional<py
     OnDialog(s, kLoadData, IDCANCEL, [&] {
       PanelSteps::Check(s, kLoadData, IDC_IMPORT_NAMES, importNames);
       PanelSteps::Check(s, kLoadData, IDC_IMPORT_ENTIRE, importEntire);
+      if (keyRadio) PanelSteps::Check(s, kLoadData, *keyRadio, true);
       for (const auto& [current, incoming] : pairs) {
         int row = RowsOf(s, kLoadData, IDC_CURRENT_LIST, {current},
                          "the Load dialog offers the channels in use that have targets")[0];
@@ -168,10 +180,11 @@ void BindAnimationFiles(py::module_& m) {
           "channels lists the channel indices to save (each must have targets), by default every channel with "
           "data. Answers the file's absolute path; a file there is replaced.")
       .def("load_animation", &Load, py::arg("path"), py::arg("links") = py::none(), py::arg("import_names") = false,
-           py::arg("import_entire") = false,
+           py::arg("import_entire") = false, py::arg("key_type") = py::none(),
            "Loads an animation data file (.bc) or channel file (.rec) through the Load Animation Data dialog. "
            "links maps each receiving channel of this modifier (one in use with targets) to the file's channel "
            "it takes, by index in the file or by name; import_names and import_entire are the dialog's two "
-           "check boxes. The load is one undo step. FileNotFoundError for a missing file, Error with the "
+           "check boxes; key_type (bezier, tcb or linear) is the dialog's key type for a channel file's keys, left as "
+           "the dialog had it when None. The load is one undo step. FileNotFoundError for a missing file, Error with the "
            "module's message for a file it refuses.");
 }

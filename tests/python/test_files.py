@@ -83,3 +83,19 @@ def test_a_file_the_module_refuses_raises_its_message(triangle_scene, tmp_path, 
     with pytest.raises(bc.Error) as e:
         triangle_scene[1].load_animation(tmp_path / "bad.bc")
     assert (str(e.value), e.value.caption) == (message, "Blendcraft")
+
+
+@pytest.mark.parametrize("key_type, controller", [("linear", "Linear Float"), ("tcb", "TCB Float"),
+                                                  ("bezier", "Bezier Float")])
+def test_a_channel_file_keys_percent_with_the_key_type_asked(triangle_scene, tmp_path, key_type, controller):
+    records = "".join("  parameter_vertex( %d, 0, 0, %s )\n" % r for r in ((0, "0"), (5, "0.5"), (9, "1")))
+    (tmp_path / "c.rec").write_text("DEFINITION\nskipped\nskipped\n" + records)
+    ch = triangle_scene[1].channels[0]
+    triangle_scene[1].load_animation(tmp_path / "c.rec", links={0: 0}, key_type=key_type)
+    assert ch.controller() == controller
+    assert ch.keys().values.tolist() == [0.0, 50.0, 100.0]
+
+
+def test_an_unknown_key_type_is_refused_before_the_file_is_read(triangle_scene, tmp_path):
+    with pytest.raises(ValueError, match='key type "step"'):
+        triangle_scene[1].load_animation(tmp_path / "none.rec", links={0: 0}, key_type="step")

@@ -14,9 +14,9 @@ bl_info = {
 
 import bpy
 
-from . import handlers, handoff, operators, panel, properties
+from . import handlers, handoff, operators, panel, preferences, properties
 
-_classes = operators.classes + handoff.classes + panel.classes
+_classes = preferences.classes + operators.classes + handoff.classes + panel.classes
 
 
 def register():

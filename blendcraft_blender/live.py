@@ -10,7 +10,7 @@ import contextlib
 import bpy
 import numpy as np
 
-from . import meshdata, output, ranges
+from . import meshdata, output, preferences, ranges
 
 VALUES = ("percent", "progression", "smoothing")
 SETTINGS = ("name", "min", "max", "selected_only")
@@ -27,8 +27,7 @@ def host():
     """The session's Blendcraft host, opened on first use."""
     global _host
     if _host is None or _host.closed:
-        import blendcraft
-        _host = blendcraft.Host()
+        _host = preferences.import_package().Host()
     return _host
 
 
@@ -193,7 +192,12 @@ def update(depsgraph=None, force=False):
     try:
         objects = morphed_objects()
         if force or _layout != _layout_of(objects):
-            rebuild(objects)
+            try:
+                rebuild(objects)
+            except Exception as e:
+                for obj in objects:
+                    _status[obj.name] = str(e)
+                return
         for obj in objects:
             m = _mirrors.get(obj.name)
             if m is None:

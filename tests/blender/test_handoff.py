@@ -7,7 +7,7 @@ import bpy
 import numpy as np
 import pytest
 
-from conftest import (HERE, add_blendcraft, blender, diagonal, evaluated, key, make_active, monkey, pick, positions,
+from conftest import (HERE, add_blendcraft, blender, diagonal, evaluated, key, make_active, monkey, pick,
                       shaped)
 from test_live import rig
 

@@ -38,4 +38,21 @@ dpkg-deb -x "$deb" "$work/root"
 (cd "$work" && env -u BLENDCRAFT_MODULE BLENDCRAFT_HOME="$work/home" \
   "$work/root/usr/bin/blendcraft" demo --out "$work/demo" --quiet) >/dev/null
 [ -s "$work/demo/demo.bcs" ] || { echo "the unpacked package's demo wrote no scene" >&2; exit 1; }
+# The add-on sits where Debian's Blender finds add-ons, beside the package it imports.
+for f in ./usr/share/blender/scripts/addons/blendcraft_blender/__init__.py \
+  ./usr/lib/python3/dist-packages/blendcraft/__init__.py; do
+  grep -qxF "$f" <<<"$contents" || { echo "package lacks $f" >&2; exit 1; }
+done
+if command -v blender >/dev/null; then
+  # The unpacked add-on, enabled in Blender, loads the unpacked package's module.
+  root=$work/root
+  out=$(blender -b --factory-startup --python-exit-code 1 --python-expr "
+import sys, addon_utils
+sys.path[:0] = ['$root/usr/lib/python3/dist-packages', '$root/usr/share/blender/scripts/addons']
+addon_utils.enable('blendcraft_blender', default_set=True, handle_error=None)
+from blendcraft_blender import live
+print('MODULE', live.host().module_path)" 2>&1)
+  grep -q "^MODULE $root/usr/lib/blendcraft/modules/blendc.dlm" <<<"$out" ||
+    { echo "the unpacked add-on did not load the unpacked module: $out" >&2; exit 1; }
+fi
 echo "debian package: contents, dependencies ($depends) and the unpacked demo are right"

@@ -85,3 +85,24 @@ def test_a_missing_target_object_is_reported_on_the_panel(head):
     live.update()
     assert live.status(head) == "channel 1: a target's object is missing"
     assert np.array_equal(evaluated(head), base)
+
+
+def test_blenders_undo_takes_back_a_value_and_a_pick(head):
+    shown = evaluated(head)
+    bpy.ops.ed.undo_push(message="Before")
+    head.blendcraft.channels[0].percent = 100
+    bpy.ops.ed.undo_push(message="Percent")
+    make_active(head)
+    head.blendcraft.active_channel = 1
+    assert bpy.ops.blendcraft.pick_target(target="Up") == {'FINISHED'}
+    bpy.ops.ed.undo_push(message="Pick")
+    changed = evaluated(head)
+    bpy.ops.ed.undo()
+    bpy.ops.ed.undo()
+    head = bpy.data.objects["Head"]
+    s = head.blendcraft
+    assert (s.channels[0].percent, len(s.channels[1].targets)) == (50, 0)
+    assert np.array_equal(evaluated(head), shown)
+    bpy.ops.ed.redo()
+    bpy.ops.ed.redo()
+    assert np.array_equal(evaluated(bpy.data.objects["Head"]), changed)

@@ -215,7 +215,7 @@ def update(depsgraph=None, force=False):
         _busy -= 1
 
 
-def request_update(id_data):
+def request_update():
     """A property of the add-on changed."""
     if not _busy:
         update()

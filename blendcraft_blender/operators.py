@@ -76,10 +76,15 @@ def remove_blendcraft(obj):
     live.update()
 
 
+# Blender keeps no copy of a dynamic enum's strings: the list must outlive the call.
+_pickable_items = []
+
+
 def _pickable(self, context):
     base = context.object
-    return [(o.name, o.name, "%d vertices" % len(o.data.vertices))
-            for o in context.scene.objects if o.type == 'MESH' and o != base]
+    _pickable_items[:] = [(o.name, o.name, "%d vertices" % len(o.data.vertices))
+                          for o in context.scene.objects if o.type == 'MESH' and o != base]
+    return _pickable_items
 
 
 def capture_target_selection(base, target_obj):

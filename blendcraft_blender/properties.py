@@ -13,7 +13,7 @@ TARGETS_PER_CHANNEL = 25
 def _changed(self, context):
     # Imported here: the live update imports this module's classes.
     from . import live
-    live.request_update(self.id_data)
+    live.request_update()
 
 
 def _is_mesh(self, obj):

@@ -43,6 +43,9 @@ class BLENDCRAFT_OT_add(bpy.types.Operator):
                 s.channels.add()
             output.attach(obj)
             s.enabled = True
+            # Renders from the interface change the mesh at each frame from the
+            # render's thread, which Blender allows only with the interface locked.
+            context.scene.render.use_lock_interface = True
         live.update()
         return {'FINISHED'}
 

@@ -57,10 +57,12 @@ def test_an_animation_render_shows_the_morph(scene, out):
     assert s.enabled
 
 
+TARGETS = ["Fold 30/Fold 30", "Fold 30/Fold 60", "Fold 30/Fold 90", "Brow/Brow", "Swell/Swell"]
+FRAME_KEYS = ["frame %d" % f for f in range(101)]
 BAKES = [
-    ("relative, a key per target", dict(relative=True), 'EXACT', 5),
-    ("absolute, a key per frame", dict(relative=False), 'EXACT', 101),
-    ("relative, a key per frame asked", dict(relative=True), 'FRAMES', 101),
+    ("relative, a key per target", dict(relative=True), 'EXACT', TARGETS),
+    ("absolute, a key per frame", dict(relative=False), 'EXACT', FRAME_KEYS),
+    ("relative, a key per frame asked", dict(relative=True), 'FRAMES', FRAME_KEYS),
 ]
 
 
@@ -76,8 +78,10 @@ def test_baked_shape_keys_show_the_live_morph(scene, name, switches, mode, keys)
     assert bpy.ops.blendcraft.bake(mode=mode, frame_start=0, frame_end=100) == {'FINISHED'}
     assert not head.blendcraft.enabled
     assert [m.type for m in head.modifiers] == ['ARRAY'], "the morph leaves the stack; the modifier after stays"
-    blocks = head.data.shape_keys.key_blocks
-    assert len(blocks) == keys + 1, [b.name for b in blocks]
+    # A target whose weight goes below 0 also gets a negated copy, so every weight stays within 0 to 1.
+    names = [b.name for b in head.data.shape_keys.key_blocks]
+    assert names[0] == "Basis"
+    assert sorted({n.replace(" (negative)", "") for n in names[1:]}) == sorted(keys), names
     size = diagonal(live[0])
     for f in frames:
         baked = evaluated(head, f)

@@ -21,21 +21,25 @@ bool RunDemo(HostApp& app, const std::string& folder, bool quiet, std::ostream& 
 bool NodesToWrite(HostApp& app, const std::string& scenePath, const std::string& node,
                   std::vector<SceneNode*>& nodes, std::string& error);
 
-// Opens the scene and writes frames first to last of the named node, or of
-// every node carrying a modifier when node is empty, into folder, with obj's
-// normals and up axis, over jobs worker processes.
-bool RenderScene(HostApp& app, const std::string& scenePath, int first, int last, const std::string& node,
+// "1 file", "2 files".
+std::string Counted(std::size_t n, const std::string& thing);
+
+// Opens the scene and writes frames (A-B, or the scene's animation range when
+// empty) of the named node, or of every node carrying a modifier when node is
+// empty, into folder, with obj's normals and up axis, over jobs worker
+// processes; says which frames it wrote.
+bool RenderScene(HostApp& app, const std::string& scenePath, const std::string& frames, const std::string& node,
                  const std::string& folder, const ObjWriteOptions& obj, int jobs, bool quiet, std::ostream& out,
                  std::string& error);
 
 // Opens the scene and exports the named node, or every node carrying a
-// modifier, over frames first to last (the scene's animation range when frames
-// is empty) to a glTF file at path in mode ("channels", "baked" or empty for
-// channels where exact), with channels mode's weights as weights says ("unit"
-// or empty, or "free"); prints the mode of each node.
-bool ExportScene(HostApp& app, const std::string& scenePath, const std::string& frames, int first, int last,
-                 const std::string& node, const std::string& mode, const std::string& weights, const std::string& path,
-                 bool quiet, std::ostream& out, std::string& error);
+// modifier, over frames (the scene's animation range when empty) to a glTF file
+// at path in mode ("channels", "baked" or empty for channels where exact) with
+// weights ("unit", "free" or empty for unit);
+// prints the mode of each node and the frames it took.
+bool ExportScene(HostApp& app, const std::string& scenePath, const std::string& frames, const std::string& node,
+                 const std::string& mode, const std::string& weights, const std::string& path, bool quiet, std::ostream& out,
+                 std::string& error);
 
 // What a scene file, an animation data file or a channel file holds, in words or,
 // with asJson, as JSON.

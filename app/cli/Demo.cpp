@@ -4,14 +4,14 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "app/cli/CommandLine.h"
 #include "app/cli/Commands.h"
 #include "app/cli/DemoMeshes.h"
-#include "app/io/JsonText.h"
 #include "app/io/WholeFile.h"
+#include "app/jobs/IndexRanges.h"
 #include "app/jobs/Job.h"
 #include "app/meshio/ObjFile.h"
 #include "app/render/Render.h"
-#include "resources/ResourceIds.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -43,7 +43,7 @@ json DemoJob() {
   for (bool left : {true, false}) {
     const char* node = left ? "Bulge Left" : "Bulge Right";
     steps.push_back(JobStepOf("import-mesh", {{"file", "meshes/Bulge.obj"}, {"node", node}}));
-    steps.push_back(JobStepOf("select-vertices", {{"node", node}, {"vertices", DemoSideVertices(left)}}));
+    steps.push_back(JobStepOf("select-vertices", {{"node", node}, {"vertices", RangesOf(DemoSideVertices(left))}}));
   }
   json folds = json::array();
   for (int k = 1; k <= kDemoFolds; ++k) {
@@ -82,11 +82,11 @@ json DemoJob() {
   // Results: the scene, the animation data of every channel with data (chosen in
   // the Save dialog) and every frame's mesh.
   steps.push_back(JobStepOf("save-scene", {{"file", "demo.bcs"}}));
-  steps.push_back(JobControlStepOf("context-menu", kParams, IDC_SAVE));
-  steps.push_back(JobControlStepOf("check", kSaveDialog, IDC_SCOPE_ALL, {{"checked", true}}));
-  steps.push_back(JobControlStepOf("click", kSaveDialog, IDOK));
+  steps.push_back(JobStepOf("context-menu", {{"window", kParams}, {"control", "save"}}));
+  steps.push_back(JobStepOf("check", {{"window", kSaveDialog}, {"control", "scope-all"}, {"checked", true}}));
+  steps.push_back(JobStepOf("click", {{"window", kSaveDialog}, {"control", "OK"}}));
   steps.push_back(JobStepOf("answer-file", {{"path", "demo.bc"}}));
-  steps.push_back(JobControlStepOf("command", kParams, IDC_SAVE));
+  steps.push_back(JobStepOf("command", {{"window", kParams}, {"control", "save"}}));
   steps.push_back(
       JobStepOf("render", {{"node", "Base"}, {"frames", "0-" + std::to_string(kLastFrame)}, {"out", "frames"}}));
   steps.push_back(JobStepOf("dump-state", {{"file", "state.json"}, {"frame", 0}}));
@@ -120,7 +120,7 @@ bool RunDemo(HostApp& app, const std::string& folder, bool quiet, std::ostream& 
   fs::remove(fs::path(folder) / "demo.bc", ec);
   json job = DemoJob();
   std::string jobPath = (fs::path(folder) / "demo-job.json").string();
-  if (!WriteFileWhole(jobPath, JsonText(job, 2) + "\n", error)) return false;
+  if (!WriteFileWhole(jobPath, JobFileText(job), error)) return false;
   JobResult result = RunJob(app, job, jobPath, folder, quiet);
   if (!result.ok) {
     error = result.error;
@@ -147,4 +147,14 @@ bool RunDemo(HostApp& app, const std::string& folder, bool quiet, std::ostream& 
       << " differ from the base (up to " << most << " vertices moved)\n"
       << "  demo.bcs (scene), demo.bc (animation data), state.json (state dump), demo-job.json (the steps taken)\n";
   return true;
+}
+
+void AddDemoCommand(CommandLine& line) {
+  auto folder = std::make_shared<std::string>("out/demo");
+  Command& c = line.Add("demo", "Build, key and render the built-in demo scene into a folder");
+  c.app->add_option("--out", *folder, "The folder to write into")->type_name("DIR")->capture_default_str();
+  const GlobalOptions& global = line.global;
+  c.work = [folder, &global](HostApp& app, std::ostream& out, std::ostream&, std::string& error) {
+    return RunDemo(app, *folder, global.quiet, out, error);
+  };
 }

@@ -1,13 +1,28 @@
 // The export command: a saved scene's morphs over a frame range as one glTF file.
 #include <filesystem>
 
+#include "app/cli/CommandLine.h"
 #include "app/cli/Commands.h"
+#include "app/cli/FramesOption.h"
+#include "app/cli/Usage.h"
 #include "app/render/GltfExport.h"
-#include "host/AnimState.h"
 
-bool ExportScene(HostApp& app, const std::string& scenePath, const std::string& frames, int first, int last,
-                 const std::string& node, const std::string& mode, const std::string& weights, const std::string& path,
-                 bool quiet, std::ostream& out, std::string& error) {
+namespace {
+
+struct ExportOptions {
+  std::string scene;
+  std::string out;
+  std::string node;
+  std::string frames;
+  std::string mode;
+  std::string weights;
+};
+
+}  // namespace
+
+bool ExportScene(HostApp& app, const std::string& scenePath, const std::string& frames, const std::string& node,
+                 const std::string& mode, const std::string& weights, const std::string& path, bool quiet, std::ostream& out,
+                 std::string& error) {
   GltfMode m = GltfMode::kAutomatic;
   if (!ParseGltfMode(mode, m)) {
     error = "--mode " + mode + ": the modes are channels and baked";
@@ -19,10 +34,9 @@ bool ExportScene(HostApp& app, const std::string& scenePath, const std::string& 
     return false;
   }
   if (!app.OpenScene(scenePath, error)) return false;
-  if (frames.empty()) {
-    first = GetAnimStart() / GetTicksPerFrame();
-    last = GetAnimEnd() / GetTicksPerFrame();
-  }
+  int first = 0, last = 0;
+  std::string range;
+  FramesToWrite(frames, first, last, range);
   std::vector<SceneNode*> nodes;
   if (!NodesToWrite(app, scenePath, node, nodes, error)) return false;
   // The file may go into a folder not made yet, as a render's frames may.
@@ -32,8 +46,31 @@ bool ExportScene(HostApp& app, const std::string& scenePath, const std::string& 
   if (!ExportGltf(app.GetScene(), nodes, first, last, m, path, notes, error, w)) return false;
   if (!quiet) {
     for (const std::string& note : notes) out << note << "\n";
-    out << "exported " << nodes.size() << (nodes.size() == 1 ? " node" : " nodes") << ", frames " << first << " to "
-        << last << ", into " << path << "\n";
+    out << "exported " << Counted(nodes.size(), "node") << " (" << range << ") into " << path << "\n";
   }
   return true;
+}
+
+void AddExportCommand(CommandLine& line) {
+  auto o = std::make_shared<ExportOptions>();
+  Command& c = line.Add("export", "Export a saved scene's morphs over frames as one glTF 2.0 file (see docs/gltf.md)");
+  c.app->add_option("scene", o->scene, "The scene file")->required();
+  c.app->add_option("--out", o->out, "The file to write: FILE.glb, or FILE.gltf with FILE.bin beside it")
+      ->type_name("FILE")
+      ->required();
+  c.app->add_option("--node", o->node, "The node to export (default: every node carrying a modifier)")->type_name("NAME");
+  AddFramesOption(*c.app, o->frames);
+  c.app->add_option("--mode", o->mode,
+                    "channels (morph targets per channel target, the default where exact) or baked (one per frame)")
+      ->type_name("channels|baked")
+      ->check(OneOf({"channels", "baked"}));
+  c.app->add_option("--weights", o->weights,
+                    "unit (channels mode's weights in 0..1, as Blender needs; the default) or free (one target per "
+                    "channel target, weights as they are)")
+      ->type_name("unit|free")
+      ->check(OneOf({"unit", "free"}));
+  const GlobalOptions& global = line.global;
+  c.work = [o, &global](HostApp& app, std::ostream& out, std::ostream&, std::string& error) {
+    return ExportScene(app, o->scene, o->frames, o->node, o->mode, o->weights, o->out, global.quiet, out, error);
+  };
 }

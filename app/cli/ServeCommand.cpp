@@ -1,5 +1,7 @@
 // blendcraft serve [SCENE.bcs] [--port N] [--dir FOLDER] [--bind ADDRESS]
-#include "app/cli/ServeCommand.h"
+#include <CLI/CLI.hpp>
+
+#include "app/cli/CommandLine.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -27,22 +29,16 @@ std::string WebRoot() {
   return BLENDCRAFT_WEB_DIR;
 }
 
-}  // namespace
+struct ServeOptions {
+  std::string scene;  // opened first, when given
+  unsigned short port = 8765;
+  std::string folder = ".";
+  std::string bind = "127.0.0.1";
+  std::string tokenFile;  // where the access token is kept; empty for the folder's own
+};
 
-CLI::App* AddServeCommand(CLI::App& cli, ServeOptions& o) {
-  CLI::App* serve = cli.add_subcommand(
-      "serve", "Serve the host in a browser: a 3D view, the module's panels and dialogs, the time slider");
-  serve->add_option("scene", o.scene, "A scene file to open first");
-  serve->add_option("--port", o.port, "The port to listen on; 0 picks a free one")->capture_default_str();
-  serve->add_option("--dir", o.folder, "The working folder: the only folder the page may read and write")
-      ->capture_default_str();
-  serve->add_option("--bind", o.bind, "The address to listen on (default: loopback only)")->capture_default_str();
-  serve->add_option("--token-file", o.tokenFile,
-                    "The file keeping the page's access token, so its address stays the same from one run to the "
-                    "next (default: .blendcraft-token in the working folder; made with mode 0600 when missing)");
-  return serve;
-}
-
+// Prints the page's address on out and serves until Ctrl+C; false with error
+// when the folder, the scene, the page's files or the address cannot be had.
 bool RunServe(HostApp& app, const ServeOptions& o, std::ostream& out, std::string& error) {
   WorkingFolder folder;
   if (!folder.Open(o.folder, error)) return false;
@@ -69,4 +65,26 @@ bool RunServe(HostApp& app, const ServeOptions& o, std::ostream& out, std::strin
   out << server.Url() << std::endl;
   server.Run();
   return true;
+}
+
+}  // namespace
+
+void AddServeCommand(CommandLine& line) {
+  auto o = std::make_shared<ServeOptions>();
+  Command& c = line.Add("serve", "Serve the host in a browser: a 3D view, the module's panels and dialogs, the time slider");
+  c.app->add_option("scene", o->scene, "A scene file to open first");
+  c.app->add_option("--port", o->port, "The port to listen on; 0 picks a free one")->capture_default_str();
+  c.app->add_option("--dir", o->folder, "The working folder: the only folder the page may read and write")
+      ->type_name("DIR")
+      ->capture_default_str();
+  c.app->add_option("--bind", o->bind, "The address to listen on (default: loopback only)")
+      ->type_name("ADDRESS")
+      ->capture_default_str();
+  c.app->add_option("--token-file", o->tokenFile,
+                    "The file keeping the page's access token, so its address stays the same from one run to the "
+                    "next (default: .blendcraft-token in the working folder; made with mode 0600 when missing)")
+      ->type_name("FILE");
+  c.work = [o](HostApp& app, std::ostream& out, std::ostream&, std::string& error) { return RunServe(app, *o, out, error); };
+  // The server stops itself on Ctrl+C and SIGTERM.
+  c.stopsOnSignal = false;
 }

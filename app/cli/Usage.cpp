@@ -56,6 +56,9 @@ std::string CommandName(CLI::App& cli) { return Command(cli) == &cli ? "blendcra
 
 std::string UsageError(CLI::App& cli, const CLI::ParseError& e, const std::vector<std::string>& args) {
   std::string command = CommandName(cli);
+  // A word nothing takes is told first: it is likely why something is missing
+  // ("--frame 5" where "--frames" was meant).
+  if (std::string extra = ExtraWord(cli); !extra.empty()) return extra;
   if (dynamic_cast<const CLI::RequiredError*>(&e)) {
     for (CLI::Option* o : OptionsInReach(cli))
       if (o->get_required() && o->count() == 0)
@@ -71,8 +74,14 @@ std::string UsageError(CLI::App& cli, const CLI::ParseError& e, const std::vecto
         if (!o->get_positional() && o->get_expected_min() > 0 && (bare || empty)) return Named(o) + ": needs a value";
       }
   }
-  // The checks given to options already speak in the program's words.
-  if (dynamic_cast<const CLI::ValidationError*>(&e)) return e.what();
+  // The checks given to options already speak in the program's words; an
+  // argument's check names the argument itself.
+  if (dynamic_cast<const CLI::ValidationError*>(&e)) {
+    std::string what = e.what();
+    for (CLI::Option* o : OptionsInReach(cli))
+      if (o->get_positional() && what.rfind(o->get_name() + ": ", 0) == 0) return what.substr(o->get_name().size() + 2);
+    return what;
+  }
   if (dynamic_cast<const CLI::ConversionError*>(&e)) {
     for (CLI::Option* o : OptionsInReach(cli)) {
       std::string type = o->get_type_name();

@@ -23,6 +23,18 @@ bool ParseRange(std::string_view text, int& first, int& last) {
   return ParseInt(text.substr(0, dash), first) && ParseInt(text.substr(dash + 1), last) && first <= last;
 }
 
+std::vector<std::string> RangesOf(const std::vector<int>& indices) {
+  std::vector<std::string> ranges;
+  for (std::size_t i = 0; i < indices.size();) {
+    std::size_t end = i + 1;
+    while (end < indices.size() && indices[end - 1] < indices[end] && indices[end] - indices[end - 1] == 1) ++end;
+    int first = indices[i], last = indices[end - 1];
+    ranges.push_back(first == last ? std::to_string(first) : std::to_string(first) + "-" + std::to_string(last));
+    i = end;
+  }
+  return ranges;
+}
+
 DistinctIndices::DistinctIndices(int c) : count(c < 0 ? 0 : c) {}
 
 int DistinctIndices::NextFree(int i) {

@@ -2,12 +2,17 @@
 // lists of indices gathered from such ranges without expanding a range past the
 // things it indexes.
 #pragma once
+#include <string>
 #include <string_view>
 #include <vector>
 
 // "A-B" (or "A") into first and last, whole numbers of int with first <= last;
 // a leading minus belongs to the number.
 bool ParseRange(std::string_view text, int& first, int& last);
+
+// indices as the shortest list of "A-B" ranges (or "A" for one) in their order:
+// each run of consecutive indices becomes one range.
+std::vector<std::string> RangesOf(const std::vector<int>& indices);
 
 // The distinct indices of 0 to count - 1 that ranges name, in the order first
 // named. Each range costs its length in new indices only, so the whole list costs

@@ -69,3 +69,7 @@ JobResult RunJob(HostApp& app, const nlohmann::json& job, const std::string& nam
 // job's "folder" taken from the current folder, else against the file's own
 // folder.
 JobResult RunJobFile(HostApp& app, const std::string& path, const std::string& folder, bool quiet);
+
+// A job as the text of a job file, one step to a line, so that a person reads it
+// as a list of what was done.
+std::string JobFileText(const nlohmann::json& job);

@@ -8,6 +8,7 @@
 #include "app/io/JsonText.h"
 #include "app/jobs/Job.h"
 #include "app/jobs/JobStepActions.h"
+#include "app/render/FrameTime.h"
 #include "app/scene/BlendcraftLayout.h"
 #include "host/AnimState.h"
 #include "host/win/UserAgent.h"
@@ -138,7 +139,11 @@ void SetChannelStep(const Step& s, JobContext& c) {
 
 void KeyChannelStep(const Step& s, JobContext& c) {
   int channel = ChannelOf(s);
-  int frame = s.Int("frame");
+  // The frame is checked before anything changes, with the words every time check uses.
+  TimeValue t = 0;
+  std::string error;
+  if (!FrameTime(s.Int64("frame"), t, error)) throw StepError(error);
+  const int frame = static_cast<int>(t / GetTicksPerFrame());
   ChannelValues values{NumberIf(s, "percent"), NumberIf(s, "progression"), NumberIf(s, "smoothing"), {}, {}};
   if (!values.percent && !values.progression && !values.smoothing)
     throw StepError("needs \"percent\", \"progression\" or \"smoothing\" to key");

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "app/hostapp/Gesture.h"
+#include "app/io/StopSignals.h"
 #include "app/io/WholeFile.h"
 #include "app/jobs/Job.h"
 #include "app/jobs/JobStep.h"
@@ -196,6 +197,10 @@ JobResult RunJob(HostApp& app, const nlohmann::json& job, const std::string& nam
   int number = 0;
   for (const nlohmann::json& j : *steps) {
     ++number;
+    if (StopSignal()) {
+      result.written = context.written;
+      return fail("step " + std::to_string(number) + ": " + StopSignalText());
+    }
     std::string why;
     std::size_t firstNote = context.notes.size();
     bool done = RunJobStep(j, context, why);

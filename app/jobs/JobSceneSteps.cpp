@@ -71,8 +71,8 @@ ObjWriteOptions ObjOptionsOf(const Step& s, SceneNode* node) {
 TimeValue StepTime(const Step& s, JobContext& c) {
   TimeValue t = c.app.HostCurrentTime();
   std::string error;
-  if (s.Has("ticks")) Ensure(TicksTime(s.Int("ticks"), t, error), error);
-  else if (s.Has("frame")) Ensure(FrameTime(s.Int("frame"), t, error), error);
+  if (s.Has("ticks")) Ensure(TicksTime(s.Int64("ticks"), t, error), error);
+  else if (s.Has("frame")) Ensure(FrameTime(s.Int64("frame"), t, error), error);
   return t;
 }
 
@@ -193,10 +193,7 @@ void SetFrameRateStep(const Step& s, JobContext& c) {
 void SetAnimationRangeStep(const Step& s, JobContext&) {
   int first = 0, last = 0;
   ParseFrameRange(s.String("frames"), first, last);
-  TimeValue start = 0, end = 0;
-  std::string error;
-  Ensure(FrameTime(first, start, error) && FrameTime(last, end, error), error);
-  SetAnimRange(Interval(start, end));
+  SetAnimRange(Interval(first * GetTicksPerFrame(), last * GetTicksPerFrame()));
 }
 
 void AnimateStep(const Step& s, JobContext& c) { c.app.SetAnimate(s.Bool("on")); }

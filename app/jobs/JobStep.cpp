@@ -8,6 +8,7 @@
 #include "app/io/JsonText.h"
 #include "app/jobs/IndexRanges.h"
 #include "app/jobs/NearestName.h"
+#include "app/render/FrameTime.h"
 
 namespace {
 
@@ -72,6 +73,14 @@ int Step::Int(const char* key) const {
   return n;
 }
 
+std::int64_t Step::Int64(const char* key) const {
+  const auto& v = Raw(key);
+  if (!v.is_number_integer()) throw StepError(Quoted(key) + " must be a whole number");
+  if (v.is_number_unsigned() && v.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+    throw StepError(Quoted(key) + " is out of range");
+  return v.get<std::int64_t>();
+}
+
 double Step::Number(const char* key) const {
   const auto& v = Raw(key);
   if (!v.is_number()) throw StepError(Quoted(key) + " must be a number");
@@ -113,6 +122,6 @@ std::vector<int> Step::Indices(const char* key, int count, const std::function<s
 }
 
 void ParseFrameRange(const std::string& text, int& first, int& last) {
-  if (!ParseRange(text, first, last))
-    throw StepError("frames \"" + text + "\" must be A-B with whole numbers A <= B, or one frame");
+  std::string error;
+  if (!ParseFrames(text, first, last, error)) throw StepError(error);
 }

@@ -47,6 +47,8 @@ class Step {
   // Required arguments: a missing or mistyped one is a StepError.
   std::string String(const char* key) const;
   int Int(const char* key) const;
+  // A whole number in 64 bits, for values a check of their own bounds (frames, ticks).
+  std::int64_t Int64(const char* key) const;
   double Number(const char* key) const;
   bool Bool(const char* key) const;
   // Optional arguments.
@@ -67,7 +69,7 @@ class Step {
 // A whole number of int; false for another value or one out of int's range.
 bool WholeInt(const nlohmann::json& v, int& out);
 
-// "A-B" or "A" as a frame range; throws StepError naming what for.
+// "A-B" or "A" as a frame range checked by ParseFrames; throws StepError with its words.
 void ParseFrameRange(const std::string& text, int& first, int& last);
 
 // Runs the step on the context; throws StepError when it cannot be done.

@@ -4,6 +4,7 @@
 #include "app/render/FrameWorkers.h"
 
 #include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <vector>
 
+#include "app/io/StopSignals.h"
 #include "app/scene/ThreadCount.h"
 #include "host/ParallelFor.h"
 
@@ -41,7 +43,8 @@ bool WriteAll(int fd, const std::string& text) {
                             const std::function<bool(std::int64_t, std::string&)>& doFrame) {
   for (std::int64_t frame = from; frame <= to; ++frame) {
     std::string error;
-    if (!doFrame(frame, error)) {
+    if (StopSignal()) error = StopSignalText();
+    if (!error.empty() || !doFrame(frame, error)) {
       for (char& ch : error)
         if (ch == '\n') ch = ' ';
       WriteAll(fd, "E " + error + "\n");
@@ -120,6 +123,10 @@ bool ForEachFrame(std::int64_t first, std::int64_t last, int jobs,
   if (jobs > count) jobs = static_cast<int>(count);
   if (jobs == 1) {
     for (std::int64_t frame = first; frame <= last; ++frame) {
+      if (StopSignal()) {
+        error = StopSignalText();
+        return false;
+      }
       if (!doFrame(frame, error)) return false;
       frameDone(frame);
     }
@@ -160,7 +167,14 @@ bool ForEachFrame(std::int64_t first, std::int64_t last, int jobs,
     from += share;
   }
   bool ok = true;
+  bool forwarded = false;
   for (;;) {
+    // A signal noted here goes on to the workers, which stop after the frame in
+    // hand; their reports are still read, so every frame done whole is counted.
+    if (StopSignal() && !forwarded) {
+      for (Worker& w : workers) kill(w.pid, SIGTERM);
+      forwarded = true;
+    }
     std::vector<pollfd> watched;
     std::vector<Worker*> owners;
     for (Worker& w : workers)
@@ -169,7 +183,8 @@ bool ForEachFrame(std::int64_t first, std::int64_t last, int jobs,
         owners.push_back(&w);
       }
     if (watched.empty()) break;
-    if (poll(watched.data(), watched.size(), -1) < 0) {
+    // A signal that comes between the check above and the wait is seen within the timeout.
+    if (poll(watched.data(), watched.size(), 200) < 0) {
       if (errno == EINTR) continue;
       error = std::string("cannot follow the render workers: ") + std::strerror(errno);
       ok = false;
@@ -180,5 +195,10 @@ bool ForEachFrame(std::int64_t first, std::int64_t last, int jobs,
     if (!ok) break;
   }
   if (!ok) StopAll(workers);
+  if (forwarded && ok) {
+    Reap(workers, error);
+    error = StopSignalText();
+    return false;
+  }
   return Reap(workers, error) && ok;
 }

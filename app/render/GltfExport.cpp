@@ -214,13 +214,8 @@ bool ParseGltfWeights(const std::string& word, GltfWeights& weights) {
 
 bool ExportGltf(const Scene& scene, const std::vector<SceneNode*>& nodes, int first, int last, GltfMode mode,
                 const std::string& path, std::vector<std::string>& notes, std::string& error, GltfWeights weights) {
-  // Every frame between two times is a time, so checking the ends checks the range.
   TimeValue start = 0, end = 0;
-  if (!FrameTime(first, start, error) || !FrameTime(last, end, error)) return false;
-  if (first > last) {
-    error = "the frames run backwards, from " + std::to_string(first) + " to " + std::to_string(last);
-    return false;
-  }
+  if (!FrameRangeTimes(first, last, start, end, error)) return false;
   // The file holds a weight per frame and target (baked: a target per frame),
   // all in memory at once.
   if (static_cast<std::int64_t>(last) - first >= kMaxGltfFrames) {

@@ -58,26 +58,16 @@ std::string FrameFileName(const std::string& nodeName, int frame, int first, int
     for (v = v < 0 ? -v : v; v >= 10; v /= 10) ++n;
     return n;
   };
-  int width = std::max({4, digitsOf(first), digitsOf(last)});
-  long long shown = frame;
-  if (frame < 0) {
-    long long power = 1;
-    for (int i = 0; i < width; ++i) power *= 10;
-    shown = power + frame;
-  }
-  std::string digits = std::to_string(shown);
-  return SafeFileName(nodeName) + (frame < 0 ? "_-" : "_") + std::string(static_cast<std::size_t>(width) - std::min(digits.size(), static_cast<std::size_t>(width)), '0') + digits + ".obj";
+  const std::size_t width = static_cast<std::size_t>(std::max({4, digitsOf(first), digitsOf(last)}));
+  std::string digits = std::to_string(frame < 0 ? -static_cast<long long>(frame) : frame);
+  return SafeFileName(nodeName) + (frame < 0 ? "_-" : "_") + std::string(width - std::min(digits.size(), width), '0') +
+         digits + ".obj";
 }
 
 bool RenderFrames(SceneNode* node, int first, int last, const std::string& folder, std::FILE* progressStream,
                   std::vector<std::string>& written, std::string& error, const ObjWriteOptions& options, int jobs) {
-  // Every frame between two times is a time, so checking the ends checks the range.
   TimeValue start = 0, end = 0;
-  if (!FrameTime(first, start, error) || !FrameTime(last, end, error)) return false;
-  if (first > last) {
-    error = "the frames run backwards, from " + std::to_string(first) + " to " + std::to_string(last);
-    return false;
-  }
+  if (!FrameRangeTimes(first, last, start, end, error)) return false;
   std::error_code ec;
   fs::create_directories(folder, ec);
   if (!ec && !fs::is_directory(folder, ec) && !ec) ec = std::make_error_code(std::errc::not_a_directory);

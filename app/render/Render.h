@@ -17,9 +17,9 @@ bool ObjectMeshAt(Object* obj, TimeValue t, const std::string& what, Mesh& mesh,
 // The file a frame of a range first..last of a node renders to, NAME_FFFF.obj,
 // NAME the node's name as a safe file name (SafeFileName), so no node's name
 // chooses a folder. Frames are zero-padded to the width of the range's widest
-// frame (at least four digits), so that the names sort in frame order. A negative
-// frame -f is written as "-" and the padded 10^width - f, so that negative frames
-// sort before frame 0 and among themselves in frame order too.
+// frame (at least four digits), so that the names of frames from 0 on sort in
+// frame order. A negative frame is written with its minus sign, "-0003" for -3,
+// so that the name reads as the frame and sorts before frame 0.
 std::string FrameFileName(const std::string& nodeName, int frame, int first, int last);
 
 // Writes frames first to last (at the current ticks per frame) of node into

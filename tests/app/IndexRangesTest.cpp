@@ -54,4 +54,30 @@ TEST(IndexRanges, ARangePastTheCountNamesTheFirstIndexOutside) {
   }
 }
 
+
+// Runs of consecutive indices become one range each, and the ranges read back
+// as the same indices in the same order.
+TEST(IndexRanges, RunsOfIndicesBecomeRangesThatReadBackAsThem) {
+  struct Case {
+    std::vector<int> indices;
+    std::vector<std::string> ranges;
+  };
+  const Case cases[] = {{{}, {}},
+                        {{4}, {"4"}},
+                        {{0, 1, 2, 3, 7, 9, 10}, {"0-3", "7", "9-10"}},
+                        {{5, 4, 3}, {"5", "4", "3"}},
+                        {{2, 3, 0, 1}, {"2-3", "0-1"}}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(RangesOf(c.indices), c.ranges);
+    DistinctIndices back(11);
+    int outside = 0;
+    for (const std::string& r : RangesOf(c.indices)) {
+      int first = 0, last = 0;
+      ASSERT_TRUE(ParseRange(r, first, last)) << r;
+      EXPECT_TRUE(back.Add(first, last, outside));
+    }
+    EXPECT_EQ(back.List(), c.indices);
+  }
+}
+
 }  // namespace

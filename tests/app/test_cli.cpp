@@ -47,7 +47,7 @@ TEST_P(WrongUsage, ExitsWithStatusTwoNamingTheArgument) {
 INSTANTIATE_TEST_SUITE_P(
     Arguments, WrongUsage,
     ::testing::Values(UsageCase{"no_command", {}, "a command is needed"},
-                      UsageCase{"unknown_command", {"paint"}, "paint: no such command; the commands are demo, run"},
+                      UsageCase{"unknown_command", {"paint"}, "paint: no such command; the commands are morph, demo, run"},
                       UsageCase{"misspelt_command", {"rnu", "job.json"}, "rnu: no such command; did you mean run?"},
                       UsageCase{"unknown_option", {"demo", "--colour", "red"}, "--colour: demo takes no such option"},
                       UsageCase{"misspelt_option", {"--modul", "m.dlm", "info", "a.bc"}, "did you mean --module?"},
@@ -64,11 +64,24 @@ INSTANTIATE_TEST_SUITE_P(
                                 "--up: \"x\" is not z or y"},
                       UsageCase{"value_not_a_number", {"serve", "--port", "eighty"}, "--port: \"eighty\" is not a whole number"},
                       UsageCase{"run_without_job", {"run"}, "run: needs the job file"},
-                      UsageCase{"render_without_frames", {"render", "a.bcs", "--out", "o"}, "render: needs --frames"},
+                      UsageCase{"render_misspelt_frames", {"render", "a.bcs", "--frame", "5"},
+                                "--frame: render takes no such option; did you mean --frames?"},
+                      UsageCase{"help_of_no_command", {"help", "rendr"}, "rendr: no such command; did you mean render?"},
+                      UsageCase{"export_frames_past_the_times", {"export", "a.bcs", "--out", "a.glb", "--frames", "13421773"},
+                                "--frames: frame 13421773 is not a time"},
+                      UsageCase{"morph_without_output", {"morph", "b.obj", "-t", "t=t.obj"}, "morph: needs --out DIR"},
+                      UsageCase{"morph_target_without_file", {"morph", "b.obj", "-t", "t", "--out", "o"},
+                                "--target \"t\": must be NAME=FILE"},
+                      UsageCase{"morph_key_of_no_channel", {"morph", "b.obj", "-t", "t=t.obj", "-k", "u@5=100", "--out", "o"},
+                                "no channel \"u\"; the channels are t"},
+                      UsageCase{"morph_key_past_the_times", {"morph", "b.obj", "-t", "t=t.obj", "-k", "t@13421773=1", "--out", "o"},
+                                "frame 13421773 is not a time"},
+                      UsageCase{"morph_channel_of_no_target", {"morph", "b.obj", "-t", "t=t.obj", "-c", "C=t,u", "--out", "o"},
+                                "no --target named \"u\""},
                       UsageCase{"render_backwards_frames", {"render", "a.bcs", "--frames", "9-2", "--out", "o"}, "--frames"},
                       UsageCase{"render_word_frames", {"render", "a.bcs", "--frames", "all", "--out", "o"}, "\"all\""},
                       UsageCase{"render_frames_past_int", {"render", "a.bcs", "--frames", "0-2147483648", "--out", "o"},
-                                "\"0-2147483648\""},
+                                "--frames: frame 2147483648 is not a time"},
                       UsageCase{"info_without_file", {"info"}, "info: needs the file"}),
     [](const auto& p) { return std::string(p.param.name); });
 
@@ -196,7 +209,7 @@ TEST_F(RenderedScene, NodeNamesThatArePathsWriteInsideTheOutFolder) {
 TEST_F(RenderedScene, FramesThatAreNoTimesAreRefusedBeforeAnyIsWritten) {
   for (const char* frames : {"0-2147483647", "2147483647", "-2147483648-0", "13421772-13421773"}) {
     ProgramResult r = Run({"render", "a.bcs", "--frames", frames, "--out", "out"});
-    EXPECT_EQ(r.status, 1) << frames;
+    EXPECT_EQ(r.status, 2) << frames;
     ExpectOneLineSaying(r, {"is not a time", "160 ticks per frame"});
     EXPECT_FALSE(std::filesystem::exists(dir / "out")) << frames;
   }

@@ -149,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadStepCase{"render_backwards",
                     Steps({{Sphere("A", 10), JobStepOf("render", {{"node", "A"}, {"frames", "5-1"}, {"out", "o"}})}}),
                     2,
-                    {"\"5-1\""}},
+                    {"the frames run backwards, from 5 to 1"}},
         // Numbers at the edges of int: refused with a message, never wrapped into
         // another time, index or control, never an endless loop.
         BadStepCase{"frame_past_the_times", Steps({{JobStepOf("set-time", {{"frame", 13421773}})}}), 1,
@@ -174,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
                     2, {"frame -2147483648 is not a time"}},
         BadStepCase{"render_past_int",
                     Steps({{Sphere("A", 10), JobStepOf("render", {{"node", "A"}, {"frames", "0-4294967296"}, {"out", "o"}})}}),
-                    2, {"\"0-4294967296\""}},
+                    2, {"frame 4294967296 is not a time"}},
         BadStepCase{"gltf_export_to_the_largest_int",
                     Steps({ModifiedSphere("A"),
                            {JobStepOf("export-gltf", {{"node", "A"}, {"file", "a.glb"}, {"frames", "0-2147483647"}})}}),
@@ -206,6 +206,29 @@ INSTANTIATE_TEST_SUITE_P(
                     4,
                     {"\"control\" 4294968296 is no control id"}}),
     [](const auto& p) { return std::string(p.param.name); });
+
+// Every step that takes a frame refuses a frame that is no time with the same
+// words, before it changes the scene.
+TEST_F(Jobs, AFrameThatIsNoTimeIsRefusedWithTheSameWordsByEveryStep) {
+  const std::string expected =
+      "frame 13421773 is not a time: at 160 ticks per frame the frames run from -13421772 to 13421772";
+  const std::vector<json> steps = {
+      JobStepOf("set-time", {{"frame", 13421773}}),
+      JobStepOf("dump-state", {{"file", "s.json"}, {"frame", 13421773}}),
+      JobStepOf("export-mesh", {{"node", "A"}, {"file", "a.obj"}, {"frame", 13421773}}),
+      JobStepOf("key-channel", {{"node", "A"}, {"channel", 1}, {"frame", 13421773}, {"percent", 50}}),
+      JobStepOf("set-animation-range", {{"frames", "0-13421773"}}),
+      JobStepOf("render", {{"node", "A"}, {"frames", "13421773"}, {"out", "o"}}),
+      JobStepOf("export-gltf", {{"node", "A"}, {"file", "a.glb"}, {"frames", "0-13421773"}})};
+  for (const json& step : steps) {
+    JobResult r = Run(Steps({{JobStepOf("new-scene")}, ModifiedSphere("A"), {step}}));
+    ASSERT_FALSE(r.ok) << step.dump();
+    std::size_t why = r.error.find("): ");
+    ASSERT_NE(why, std::string::npos) << r.error;
+    EXPECT_EQ(r.error.substr(why + 3), expected) << step.dump();
+    EXPECT_FALSE(fs::exists(dir / "o")) << step.dump();
+  }
+}
 
 TEST_F(Jobs, AMisspeltArgumentStopsTheStepBeforeItActs) {
   JobResult r = Run(Steps({{Sphere("A", 10), JobStepOf("export-mesh", {{"node", "A"}, {"file", "a.obj"}, {"fram", 24}})}}));

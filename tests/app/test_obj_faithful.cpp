@@ -196,20 +196,30 @@ INSTANTIATE_TEST_SUITE_P(
                       LineCase{"nul_cuts_a_vertex", std::string("v 0 0 0\nv 1 0\0 0\nv 0 1 0\n", 25), false, "line 2"}),
     [](const auto& p) { return std::string(p.param.name); });
 
-TEST(FrameFileNames, SortInFrameOrderOverTheRange) {
+// Names from frame 0 on sort in frame order; a negative frame's name reads as the
+// frame and sorts before frame 0's.
+TEST(FrameFileNames, ReadAsTheFrameAndSortFromFrameZeroOn) {
   struct Range {
     int first, last;
     std::string firstName, lastName;
   };
-  for (const Range& r : {Range{0, 100, "Base_0000.obj", "Base_0100.obj"}, Range{-12, 3, "Base_-9988.obj", "Base_0003.obj"},
-                         Range{998, 12345, "Base_00998.obj", "Base_12345.obj"}, Range{-100000, -99990, "Base_-900000.obj", "Base_-900010.obj"}}) {
+  for (const Range& r : {Range{0, 100, "Base_0000.obj", "Base_0100.obj"}, Range{-12, 3, "Base_-0012.obj", "Base_0003.obj"},
+                         Range{998, 12345, "Base_00998.obj", "Base_12345.obj"},
+                         Range{-100000, -99990, "Base_-100000.obj", "Base_-099990.obj"}}) {
     std::vector<std::string> names;
     for (int f = r.first; f <= r.last; ++f) names.push_back(FrameFileName("Base", f, r.first, r.last));
-    EXPECT_TRUE(std::is_sorted(names.begin(), names.end())) << r.first << ".." << r.last;
-    EXPECT_EQ(std::adjacent_find(names.begin(), names.end()), names.end());
+    std::vector<std::string> fromZero(names.begin() + std::min<std::ptrdiff_t>(std::max(0, -r.first), std::ssize(names)), names.end());
+    EXPECT_TRUE(std::is_sorted(fromZero.begin(), fromZero.end())) << r.first << ".." << r.last;
+    std::vector<std::string> sorted = names;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end());
+    if (r.first < 0 && r.last >= 0) {
+      EXPECT_LT(FrameFileName("Base", -1, r.first, r.last), FrameFileName("Base", 0, r.first, r.last));
+    }
     EXPECT_EQ(names.front(), r.firstName);
     EXPECT_EQ(names.back(), r.lastName);
   }
+  EXPECT_EQ(FrameFileName("Base", -3, -3, 10), "Base_-0003.obj");
 }
 
 }  // namespace

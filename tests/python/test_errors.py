@@ -20,7 +20,7 @@ CASES = [
     ("frame rate", lambda h, s: h.__setattr__("fps", 7), ValueError,
      "7 frames per second does not divide a second into whole ticks"),
     ("frame range", lambda h, s: h.__setattr__("animation_range", (10, 5)), ValueError,
-     'frames "10-5" must be A-B with whole numbers A <= B, or one frame'),
+     'the frames run backwards, from 10 to 5'),
     ("missing mesh", lambda h, s: h.import_mesh(s / "none.obj", "N"), FileNotFoundError, "none.obj"),
     ("missing scene", lambda h, s: h.open_scene(s / "none.bcs"), FileNotFoundError, "none.bcs"),
     ("missing job", lambda h, s: h.run_job(s / "none.json"), FileNotFoundError, "none.json"),

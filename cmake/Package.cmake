@@ -18,7 +18,8 @@ if(TARGET blendc)
     BUILD_WITH_INSTALL_RPATH ON)
   install(TARGETS blendc LIBRARY DESTINATION ${BLENDCRAFT_MODULE_INSTALL_DIR})
 endif()
-install(FILES README.md DESTINATION ${BLENDCRAFT_DOC_INSTALL_DIR})
+# The installed README speaks of the installed commands; the source tree's, of scripts.
+install(FILES packaging/README.md DESTINATION ${BLENDCRAFT_DOC_INSTALL_DIR})
 install(DIRECTORY docs/ DESTINATION ${BLENDCRAFT_DOC_INSTALL_DIR})
 # The browser host's page and the three.js files it loads.
 install(FILES web/index.html DESTINATION ${BLENDCRAFT_WEB_INSTALL_DIR})

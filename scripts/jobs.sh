@@ -4,7 +4,14 @@ jobs=${BLENDCRAFT_JOBS:-$(nproc)}
 args=()
 while [ $# -gt 0 ]; do
   case "$1" in
-    -j) jobs=$2; shift 2 ;;
+    -j)
+      if [ $# -lt 2 ]; then
+        echo "usage: ${0##*/} [-j N] ...: -j needs the number of jobs" >&2
+        exit 2
+      fi
+      jobs=$2
+      shift 2
+      ;;
     -j*) jobs=${1#-j}; shift ;;
     *) args+=("$1"); shift ;;
   esac

@@ -67,7 +67,8 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
   } catch (const WrongUsage& e) {
     return Fail(err, std::string(e.what()) + " (see blendcraft --help)", kUsage);
   }
-  if (int signal = StopSignal()) return Fail(err, StopSignalText(), 128 + signal);
+  // Work stopped by the signal says where it stopped; work that finished first, only the signal.
+  if (int signal = StopSignal()) return Fail(err, ok || error.empty() ? StopSignalText() : error, 128 + signal);
   return ok ? 0 : Fail(err, error, kFailed);
 }
 

@@ -7,10 +7,9 @@
 
 bool DescribeFile(HostApp& app, const std::string& path, bool asJson, std::string& text, std::string& error) {
   nlohmann::json facts;
-  if (!DataFileFacts(path, facts, error)) {
-    if (!error.empty()) return false;
-    if (!SceneFacts(app, path, facts, error)) return false;
-  }
+  if (!DataFileFacts(path, facts, error) && !error.empty()) return false;
+  if (facts.is_null() && !MeshFileFacts(path, facts, error) && !error.empty()) return false;
+  if (facts.is_null() && !SceneFacts(app, path, facts, error)) return false;
   text = asJson ? JsonText(facts, 2) + "\n" : Utf8Text(FactsText(facts));
   return true;
 }

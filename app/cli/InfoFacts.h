@@ -16,6 +16,13 @@ bool SceneFacts(HostApp& app, const std::string& path, nlohmann::json& facts, st
 // header, channels and keys. False with error empty when the file is neither kind.
 bool DataFileFacts(const std::string& path, nlohmann::json& facts, std::string& error);
 
+// An OBJ or glTF file, read as import-mesh and import-gltf read it: of each mesh
+// its name, vertex, polygon, triangle and texture vertex counts, its morph
+// targets' names and the length of its weights animation. False with error empty
+// when the file is neither (by its .obj, .gltf or .glb name, or a binary glTF's
+// magic).
+bool MeshFileFacts(const std::string& path, nlohmann::json& facts, std::string& error);
+
 // A time in ticks as frames: a whole number when it falls on a frame.
 nlohmann::json FrameOf(long long ticks, int ticksPerFrame);
 // A single-precision value as the shortest decimal that reads back as the same

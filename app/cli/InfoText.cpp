@@ -16,7 +16,15 @@ std::string Number(const json& v) {
   return s.str();
 }
 
-std::string Count(std::size_t n, const char* word) { return std::to_string(n) + " " + word + (n == 1 ? "" : "s"); }
+std::string Count(std::size_t n, const std::string& word, const std::string& words = "") {
+  return std::to_string(n) + " " + (n == 1 ? word : words.empty() ? word + "s" : words);
+}
+
+// ' "Smile"', or nothing for a channel without a name.
+std::string NameText(const json& channel) {
+  std::string name = channel.value("name", "");
+  return name.empty() ? "" : " \"" + name + "\"";
+}
 
 std::string FrameText(const json& frame) { return frame.is_number_integer() ? JsonText(frame) : Number(frame); }
 
@@ -56,7 +64,7 @@ void BlendcraftText(const json& mod, std::ostringstream& s) {
     if (mod.value(key, false)) s << ", " << BlendcraftLayout::MainParamLabel(index);
   s << "\n";
   for (const auto& c : mod["channels"]) {
-    s << "      channel " << c["channel"].get<int>() << " \"" << c["name"].get<std::string>() << "\"";
+    s << "      channel " << c["channel"].get<int>() << NameText(c);
     const json& targets = c["targets"];
     if (targets.empty()) {
       s << ": no targets\n";
@@ -82,7 +90,9 @@ void SceneText(const json& f, std::ostringstream& s) {
   for (const auto& n : f["nodes"]) {
     s << "  node \"" << n["name"].get<std::string>() << "\"";
     if (n.contains("object")) s << ": " << n["object"].get<std::string>();
-    if (n.contains("vertices")) s << ", " << n["vertices"].get<int>() << " vertices, " << n["faces"].get<int>() << " faces";
+    if (n.contains("vertices"))
+      s << ", " << Count(n["vertices"].get<std::size_t>(), "vertex", "vertices") << ", "
+        << Count(n["polygons"].get<std::size_t>(), "polygon") << " (" << Count(n["triangles"].get<std::size_t>(), "triangle") << ")";
     s << "\n";
     for (const auto& m : n["modifiers"]) {
       if (m.contains("channels")) BlendcraftText(m, s);
@@ -104,8 +114,33 @@ void DataFileText(const json& f, std::ostringstream& s) {
       << FrameText(FrameOf(f["animationRange"]["end"].get<long long>(), tpf)) << " at " << tpf << " ticks per frame\n";
   }
   for (const auto& c : channels) {
-    s << "  channel " << c["channel"].get<int>() << " \"" << c["name"].get<std::string>() << "\"\n";
+    s << "  channel " << c["channel"].get<int>() << NameText(c) << "\n";
     ValuesText(c, s, "    ");
+  }
+}
+
+void MeshFileText(const json& f, std::ostringstream& s) {
+  s << f["file"].get<std::string>() << ": " << f["kind"].get<std::string>() << ", " << Count(f["meshes"].size(), "mesh", "meshes")
+    << "\n";
+  for (const auto& m : f["meshes"]) {
+    s << "  mesh \"" << m["name"].get<std::string>() << "\": " << Count(m["vertices"].get<std::size_t>(), "vertex", "vertices")
+      << ", " << Count(m["polygons"].get<std::size_t>(), "polygon") << " ("
+      << Count(m["triangles"].get<std::size_t>(), "triangle") << "), " << Count(m["uvs"].get<std::size_t>(), "texture vertex", "texture vertices")
+      << ", " << Count(m["targets"].size(), "morph target");
+    if (!m["targets"].empty()) {
+      s << " (";
+      for (std::size_t i = 0; i < m["targets"].size(); ++i) s << (i ? ", " : "") << m["targets"][i].get<std::string>();
+      s << ")";
+    }
+    s << "\n";
+    if (m.contains("animation")) {
+      const json& a = m["animation"];
+      s << "    weights animated over " << Number(a["seconds"]) << (a["seconds"] == 1.0 ? " second (" : " seconds (") << Number(a["start"]) << " to "
+        << Number(a["end"]) << "), " << Count(a["keys"].get<std::size_t>(), "key") << ", "
+        << a["interpolation"].get<std::string>() << "\n";
+    }
+    if (m.contains("notes"))
+      for (const auto& note : m["notes"]) s << "    " << note.get<std::string>() << "\n";
   }
 }
 
@@ -113,7 +148,8 @@ void DataFileText(const json& f, std::ostringstream& s) {
 
 std::string FactsText(const json& facts) {
   std::ostringstream s;
-  if (facts["kind"] == "scene") SceneText(facts, s);
+  if (facts.contains("meshes")) MeshFileText(facts, s);
+  else if (facts["kind"] == "scene") SceneText(facts, s);
   else DataFileText(facts, s);
   return s.str();
 }

@@ -84,7 +84,6 @@ json MorphJobOf(const MorphRequest& r, const std::string& folder) {
   if (r.targets.empty()) throw MorphError("morph: needs at least one --target NAME=FILE");
   const std::string base = fs::path(r.base).stem().string().empty() ? "Base" : fs::path(r.base).stem().string();
   json steps = json::array();
-  steps.push_back(ImportStep(Relative(r.base, folder), base, r.up));
   std::vector<std::string> targetNames;
   for (const std::string& t : r.targets) {
     auto [name, file] = NameAndValue("--target", t, "NAME=FILE");
@@ -93,6 +92,9 @@ json MorphJobOf(const MorphRequest& r, const std::string& folder) {
     targetNames.push_back(name);
     steps.push_back(ImportStep(Relative(file, folder), name, r.up));
   }
+  // The base comes in after the targets: a glTF base brings its own morph targets
+  // as nodes too, and those then take the next free names rather than the user's.
+  steps.push_back(ImportStep(Relative(r.base, folder), base, r.up));
   // A channel per --channel, its targets in progression order; else one per target.
   std::vector<std::pair<std::string, std::vector<std::string>>> channels;
   for (const std::string& c : r.channels) {
@@ -128,8 +130,11 @@ json MorphJobOf(const MorphRequest& r, const std::string& folder) {
   for (std::size_t i = 0; i < channels.size(); ++i)
     steps.push_back(JobStepOf("set-channel", {{"node", base}, {"channel", i + 1}, {"targets", channels[i].second},
                                               {"name", channels[i].first}}));
-  for (const Key& k : keys)
-    steps.push_back(JobStepOf("key-channel", {{"node", base}, {"channel", k.channel}, {"frame", k.frame}, {k.value, k.amount}}));
+  for (const Key& k : keys) {
+    // A whole amount is written as one, as a person would type it.
+    json amount = std::trunc(k.amount) == k.amount && std::fabs(k.amount) < 1e15 ? json(static_cast<long long>(k.amount)) : json(k.amount);
+    steps.push_back(JobStepOf("key-channel", {{"node", base}, {"channel", k.channel}, {"frame", k.frame}, {k.value, amount}}));
+  }
   steps.push_back(JobStepOf("set-time", {{"frame", first}}));
   if (!r.out.empty()) steps.push_back(JobStepOf("render", {{"node", base}, {"frames", range}, {"out", Relative(r.out, folder)}}));
   if (!r.glb.empty()) steps.push_back(JobStepOf("export-gltf", {{"node", base}, {"frames", range}, {"file", Relative(r.glb, folder)}}));

@@ -2,6 +2,7 @@
 // the modifiers as the state dump.
 #include "app/cli/InfoFacts.h"
 #include "app/jobs/StateDump.h"
+#include "app/meshio/MeshPolygons.h"
 #include "app/scene/BlendcraftLayout.h"
 #include "host/AnimState.h"
 
@@ -43,6 +44,8 @@ json ChannelFacts(const json& mod, const json& block, int ticksPerFrame) {
     else target["node"] = t["node"];
     targets.push_back(std::move(target));
   }
+  // The module names a channel without targets "None"; that is no name a person gave.
+  if (targets.empty() && channel["name"] == "None") channel["name"] = "";
   channel["targets"] = std::move(targets);
   const json* min = Param(block, BlendcraftLayout::kMin);
   const json* max = Param(block, BlendcraftLayout::kMax);
@@ -90,7 +93,8 @@ bool SceneFacts(HostApp& app, const std::string& path, json& facts, std::string&
       n["object"] = cls.str();
       if (auto* tri = dynamic_cast<TriObject*>(base)) {
         n["vertices"] = tri->GetMesh().getNumVerts();
-        n["faces"] = tri->GetMesh().getNumFaces();
+        n["polygons"] = MeshPolygons(tri->GetMesh()).size();
+        n["triangles"] = tri->GetMesh().getNumFaces();
       }
     }
     json stack = json::array();

@@ -16,8 +16,9 @@ std::string ModuleVersionText(const LoadedModule& module) {
   s << "  plug-in interface version: 0x" << std::hex << module.Version() << std::dec << "\n";
   if (const VersionResource* v = module.VersionInfo()) {
     s << "  file version " << Dotted(v->fileVersion) << ", product version " << Dotted(v->productVersion) << "\n";
-    s << "  " << (v->productName ? v->productName : "") << " (" << (v->originalFilename ? v->originalFilename : "")
-      << ", internal name " << (v->internalName ? v->internalName : "") << ")\n";
+    // The file is named once, as loaded, above; the resource's own file name
+    // (the module's first build name) would name it a second way.
+    s << "  " << (v->productName ? v->productName : "") << ", internal name " << (v->internalName ? v->internalName : "") << "\n";
     if (v->legalCopyright) s << "  " << v->legalCopyright << "\n";
   } else {
     s << "  no version information\n";

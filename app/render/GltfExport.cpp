@@ -233,7 +233,8 @@ bool ExportGltf(const Scene& scene, const std::vector<SceneNode*>& nodes, int fi
       if (ReadChannelMorph(scene, node, first, last, morph, why, failed)) {
         meshes.push_back(ChannelsMesh(name, morph, first, last, weights));
         meshes.back().materialNames = node->MaterialNames();
-        said.push_back(name + ": channels, " + std::to_string(meshes.back().targets.size()) + " morph targets");
+        const std::size_t targets = meshes.back().targets.size();
+        said.push_back(name + ": channels, " + std::to_string(targets) + (targets == 1 ? " morph target" : " morph targets"));
         continue;
       }
       if (!failed.empty()) {

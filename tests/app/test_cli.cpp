@@ -18,7 +18,9 @@ TEST_F(Program, HelpListsTheCommandsAndVersionNamesProgramAndModule) {
   EXPECT_EQ(version.status, 0) << version.err;
   EXPECT_NE(version.out.find("blendcraft 1.0.0"), std::string::npos) << version.out;
   EXPECT_NE(version.out.find("file version 1.0.0.1"), std::string::npos) << version.out;
-  EXPECT_NE(version.out.find("bcraft.dlm"), std::string::npos) << version.out;
+  EXPECT_NE(version.out.find("internal name bcraft"), std::string::npos) << version.out;
+  // The module file is named one way only: as it lies on disk.
+  EXPECT_EQ(version.out.find("bcraft.dlm"), std::string::npos) << version.out;
   EXPECT_NE(version.out.find(BLENDC_MODULE_PATH), std::string::npos) << version.out;
 }
 
@@ -100,7 +102,7 @@ TEST_F(Program, ABareModuleNameLoadsTheFileInTheCurrentFolder) {
   while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
   int raw = ::pclose(pipe);
   EXPECT_EQ(WEXITSTATUS(raw), 0) << FileText(dir / "err");
-  EXPECT_NE(out.find("bcraft.dlm"), std::string::npos) << out;
+  EXPECT_NE(out.find("internal name bcraft"), std::string::npos) << out;
 }
 
 TEST_F(Program, AMissingModuleFailsNamingIt) {

@@ -52,13 +52,57 @@ TEST_F(Info, ASavedSceneShowsTheChannelCountItStored) {
     ASSERT_EQ(text.status, 0) << text.err;
     std::string inUse = std::to_string(count) + (count == 1 ? " channel in use" : " channels in use");
     EXPECT_NE(text.out.find(inUse), std::string::npos) << text.out;
-    EXPECT_NE(text.out.find("channel " + std::to_string(count) + " \""), std::string::npos) << text.out;
-    EXPECT_EQ(text.out.find("channel " + std::to_string(count + 1) + " \""), std::string::npos) << text.out;
+    // Channels without targets have no name of the user's: no "None".
+    EXPECT_NE(text.out.find("channel " + std::to_string(count) + ": no targets"), std::string::npos) << text.out;
+    EXPECT_EQ(text.out.find("channel " + std::to_string(count + 1) + ":"), std::string::npos) << text.out;
+    EXPECT_EQ(text.out.find("None"), std::string::npos) << text.out;
     json facts = InfoJson("a.bcs");
     const json& mod = facts["nodes"][0]["modifiers"][0];
     EXPECT_EQ(mod["channelsInUse"], count);
     EXPECT_EQ(mod["channels"].size(), static_cast<std::size_t>(count));
+    EXPECT_EQ(mod["channels"][0]["name"], "");
   }
+}
+
+// A mesh file tells what an import brings in: polygons as the file holds them,
+// their triangles apart, texture vertices, morph targets and their animation.
+TEST_F(Info, MeshFilesTellPolygonsTrianglesTargetsAndAnimation) {
+  WriteText(dir / "quad.obj", "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv 2 0 0\nvt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\nvt 1 1\n"
+                              "f 1/1 2/2 3/3 4/4\nf 2/2 5/5 3/3\n");
+  WriteText(dir / "up.obj", "v 0 0 1\nv 1 0 1\nv 1 1 1\nv 0 1 1\nv 2 0 1\nf 1 2 3 4\nf 2 5 3\n");
+  ProgramResult morph = Run({"morph", "quad.obj", "-t", "lift=up.obj", "-k", "lift@0=0", "-k", "lift@30=100", "--glb", "m.glb", "-q"});
+  ASSERT_EQ(morph.status, 0) << morph.err;
+  ProgramResult obj = Run({"info", "quad.obj"});
+  ASSERT_EQ(obj.status, 0) << obj.err;
+  EXPECT_NE(obj.out.find("mesh \"quad\": 5 vertices, 2 polygons (3 triangles), 5 texture vertices, 0 morph targets"),
+            std::string::npos) << obj.out;
+  json objFacts = InfoJson("quad.obj");
+  EXPECT_EQ(objFacts["kind"], "OBJ mesh");
+  EXPECT_EQ(objFacts["meshes"][0]["polygons"], 2);
+  EXPECT_EQ(objFacts["meshes"][0]["triangles"], 3);
+
+  ProgramResult glb = Run({"info", "m.glb"});
+  ASSERT_EQ(glb.status, 0) << glb.err;
+  EXPECT_NE(glb.out.find("1 morph target ("), std::string::npos) << glb.out;
+  EXPECT_NE(glb.out.find("weights animated over 1 second (0 to 1), 31 keys, LINEAR"), std::string::npos) << glb.out;
+  json facts = InfoJson("m.glb");
+  ASSERT_EQ(facts["meshes"].size(), 1u) << facts.dump();
+  const json& m = facts["meshes"][0];
+  EXPECT_EQ(m["vertices"], 5);
+  EXPECT_EQ(m["targets"].size(), 1u);
+  EXPECT_EQ(m["animation"]["keys"], 31);
+  EXPECT_EQ(m["animation"]["seconds"], 1.0);
+
+  // A scene's mesh node counts the same.
+  RunSteps(json::array({JobStepOf("import-mesh", {{"file", "quad.obj"}, {"node", "Q"}}), JobStepOf("save-scene", {{"file", "q.bcs"}})}));
+  ProgramResult scene = Run({"info", "q.bcs"});
+  EXPECT_NE(scene.out.find("node \"Q\": Editable Mesh, 5 vertices, 2 polygons (3 triangles)"), std::string::npos) << scene.out;
+
+  // A damaged mesh is refused in one line naming the file.
+  WriteText(dir / "cut.glb", "glTF\x02");
+  ProgramResult cut = Run({"info", "cut.glb"});
+  EXPECT_EQ(cut.status, 1);
+  ExpectOneLineSaying(cut, {"cut.glb"});
 }
 
 TEST_F(Info, SceneAsJsonHoldsNodesChannelsTargetsLimitsAndKeys) {

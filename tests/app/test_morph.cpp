@@ -73,4 +73,15 @@ TEST_F(Morph, NegativeKeyFramesAreNamedWithTheirSign) {
     EXPECT_TRUE(std::filesystem::exists(dir / name)) << name;
 }
 
+// A glTF base brings morph targets of its own; the user's targets keep their names.
+TEST_F(Morph, AGltfBaseWithTargetsOfItsOwnLeavesTheUsersNamesToThem) {
+  ProgramResult made = Run({"morph", "in/base.obj", "-t", "up=in/up.obj", "-k", "up@0=100", "--glb", "b.glb", "-q"});
+  ASSERT_EQ(made.status, 0) << made.err;
+  ProgramResult r = Run({"morph", "b.glb", "-t", "up=in/wide.obj", "-k", "up@0=0", "-k", "up@2=100", "--out", "f", "-q"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  Mesh last = Read("f/b_0002.obj"), wide = Read("in/wide.obj");
+  ASSERT_EQ(last.getNumVerts(), 3);
+  for (int v = 0; v < 3; ++v) EXPECT_EQ(last.getVert(v), wide.getVert(v)) << v;
+}
+
 }  // namespace

@@ -10,7 +10,8 @@ deb=$(find "$work/out" -maxdepth 1 -name 'blendcraft_*.deb' -print -quit)
 [ -n "$deb" ] || { echo "cpack wrote no blendcraft package" >&2; exit 1; }
 
 contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
-for f in ./usr/bin/blendcraft ./usr/lib/blendcraft/modules/blendc.dlm ./usr/share/doc/blendcraft/README.md; do
+for f in ./usr/bin/blendcraft ./usr/lib/blendcraft/modules/blendc.dlm ./usr/share/doc/blendcraft/README.md \
+  ./usr/share/man/man1/blendcraft.1 ./usr/share/bash-completion/completions/blendcraft; do
   grep -qxF "$f" <<<"$contents" || { echo "package lacks $f" >&2; exit 1; }
 done
 grep -qE '^\./usr/lib/(.*/)?libbchost\.so$' <<<"$contents" || { echo "package lacks the host library" >&2; exit 1; }

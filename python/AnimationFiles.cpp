@@ -74,7 +74,7 @@ std::string Save(const ModifierRef& mod, const py::object& file, const std::opti
   if (channels) CheckChannels(*channels);
   std::string path = Absolute(file);
   Session& s = mod.Host();
-  Watched([&] {
+  Watched(s, "Save Blendcraft Data", [&] {
     PanelSteps::Show(mod);
     s.Run(JobControlStepOf("context-menu", kParams, IDC_SAVE));
     OnDialog(s, kSaveData, IDOK, [&] {
@@ -149,7 +149,7 @@ void Load(const ModifierRef& mod, const py::object& file, const std::optional<py
   CheckChannels(currents);
   std::string path = Absolute(file);
   Session& s = mod.Host();
-  Watched([&] {
+  Watched(s, "Load Blendcraft Data", [&] {
     PanelSteps::Show(mod);
     ThroughFileDialog(s, path, IDC_LOAD);
     if (!PanelSteps::IsOpen(s, kLoadData)) return;

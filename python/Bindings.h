@@ -9,8 +9,8 @@
 #include <optional>
 #include <string>
 
-#include "app/hostapp/Gesture.h"
 #include "python/Handles.h"
+#include "python/SceneChange.h"
 
 // The package's classes, declared before any of their methods so that every
 // signature names them; the Bind functions add the methods.
@@ -48,27 +48,20 @@ std::string PathText(const pybind11::object& path);
 pybind11::object JsonToPython(const nlohmann::json& j);
 nlohmann::json PythonToJson(const pybind11::handle& value);
 
-// Runs work as one gesture of the host, one undo step named name (or after the
-// last of its steps when name is empty); a message box the module showed
-// meanwhile raises blendcraft.Error, and work that raises changes nothing.
+// Runs work on the module's panels as one scene change named name (see
+// SceneChange.h); a message box the module showed meanwhile raises
+// blendcraft.Error, and what work changed is put back.
 template <class Work>
-auto Watched(const char* name, Work&& work) {
-  std::size_t mark = Session::MessageMark();
-  HostApp* app = Session::OpenApp();
-  std::optional<Gesture> gesture;
-  if (app) gesture.emplace(*app);
-  if constexpr (std::is_void_v<decltype(work())>) {
-    work();
-    Session::RaiseShownSince(mark);
-    if (gesture) gesture->End(true, name);
-  } else {
-    auto result = work();
-    Session::RaiseShownSince(mark);
-    if (gesture) gesture->End(true, name);
-    return result;
-  }
-}
-template <class Work>
-auto Watched(Work&& work) {
-  return Watched("", std::forward<Work>(work));
+auto Watched(Session& s, const std::string& name, Work&& work) {
+  return SceneChange(s, name, [&] {
+    std::size_t mark = Session::MessageMark();
+    if constexpr (std::is_void_v<decltype(work())>) {
+      work();
+      Session::RaiseShownSince(mark);
+    } else {
+      auto result = work();
+      Session::RaiseShownSince(mark);
+      return result;
+    }
+  });
 }

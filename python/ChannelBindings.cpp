@@ -3,6 +3,8 @@
 // targets on the Channel Settings rollup. Values read as the modifier uses them at
 // the current frame; reading changes nothing at the host.
 #include "app/scene/BlendcraftLayout.h"
+#include <cctype>
+
 #include "python/Bindings.h"
 #include "python/BlockValues.h"
 #include "python/ChannelValues.h"
@@ -18,10 +20,19 @@ namespace {
 IParamBlock* Block(const ChannelRef& ch) { return ChannelBlock(ch.mod.Get(), ch.index); }
 TimeValue Now(const ChannelRef& ch) { return ch.mod.Host().App().HostCurrentTime(); }
 
+// The undo step of a setting of the set-channel step.
+std::string StepName(const std::string& setting) {
+  if (setting == "targets") return "Pick Target";
+  if (setting == "selected-only") return "Set Morph Selected Vertices Only";
+  std::string name = setting;
+  name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+  return "Set " + name;
+}
+
 // A setting of the set-channel step, done on the panels.
 template <class Value>
 void Set(const ChannelRef& ch, const char* setting, const Value& v) {
-  Watched([&] { PanelSteps::SetChannel(ch, {{setting, v}}); });
+  Watched(ch.mod.Host(), StepName(setting), [&] { PanelSteps::SetChannel(ch, {{setting, v}}); });
 }
 
 template <int Which>
@@ -58,8 +69,8 @@ void Pick(const ChannelRef& ch, const py::args& nodes) {
   Set(ch, "targets", names);
 }
 
-void ChannelButton(const ChannelRef& ch, int button) {
-  Watched([&] {
+void ChannelButton(const ChannelRef& ch, int button, const char* name) {
+  Watched(ch.mod.Host(), name, [&] {
     PanelSteps::SetChannel(ch);
     PanelSteps::Click(ch.mod.Host(), kChannel, button);
   });
@@ -118,13 +129,13 @@ void BindChannel(py::module_& m) {
            "Picks the nodes, in order, as the channel's next targets, with Pick Morph Target and a click on "
            "each in the view. Error when the pick mode refuses a node (a target needs the base's vertex count).")
       .def(
-          "add_compound_target", [](const ChannelRef& ch) { ChannelButton(ch, IDC_COMPOUND_TARGET); },
+          "add_compound_target", [](const ChannelRef& ch) { ChannelButton(ch, IDC_COMPOUND_TARGET, "Create Compound Target"); },
           "Create Compound Target: a snapshot of the modifier's result now becomes the channel's next target.")
       .def(
-          "delete_last_target", [](const ChannelRef& ch) { ChannelButton(ch, IDC_DELETE_TARGET); },
+          "delete_last_target", [](const ChannelRef& ch) { ChannelButton(ch, IDC_DELETE_TARGET, "Delete Last Target"); },
           "The \"-\" button: removes the channel's last target.")
       .def(
-          "reset", [](const ChannelRef& ch) { ChannelButton(ch, IDC_REMOVE_CHANNEL); },
+          "reset", [](const ChannelRef& ch) { ChannelButton(ch, IDC_REMOVE_CHANNEL, "Remove Entire Channel"); },
           "Remove Entire Channel: the targets go, the values return to their defaults, the name becomes \"None\".")
       .def(
           "controller",

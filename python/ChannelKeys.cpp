@@ -39,7 +39,7 @@ void Key(const ChannelRef& ch, int frame, std::optional<double> percent, std::op
   Choice(in, kTangents, "in_tangent");
   Choice(out, kTangents, "out_tangent");
   Session& s = ch.mod.Host();
-  Watched("Create Keyframe", [&] {
+  Watched(s, "Create Keyframe", [&] {
     PanelSteps::SetChannel(ch);
     ChooseInSetKeys(s, values, kind, in, out);
     TimeValue was = s.App().HostCurrentTime();

@@ -41,20 +41,19 @@ ErrorKind AddingNode(const Host& h, const std::string& name, ErrorKind otherwise
 std::string FrameRange(int first, int last) { return std::to_string(first) + "-" + std::to_string(last); }
 
 // Undoes or redoes count steps, all or none, one step at a time so that each
-// step's name is known: one name for no count, a list of them for a count.
+// step's name is known: one name for no count, a list of them for a count. A
+// count the history cannot take is refused by the job step with its words.
 py::object Steps(const Host& h, const char* action, std::optional<int> count) {
   bool undo = std::string(action) == "undo";
   int n = count.value_or(1);
-  if (n < 1) Raise(ErrorKind::kValue, "count must be 1 or more");
-  h->App();
   int there = undo ? theHold.NumUndoSteps() : theHold.NumRedoSteps();
-  if (there < n)
-    Raise(ErrorKind::kRefused, there == 0 ? std::string("there is nothing to ") + action
-                                          : "there are only " + std::to_string(there) + " steps to " + action);
+  if (n < 1 || n > there) h->Run(JobStepOf(action, {{"count", n}}), n < 1 ? ErrorKind::kValue : ErrorKind::kRefused);
   py::list names;
   for (int i = 0; i < n; ++i) {
-    names.append(undo ? theHold.UndoName() : theHold.RedoName());
-    h->Run(JobStepOf(action, {{"count", 1}}));
+    std::string name;
+    if (!(undo ? h->App().Undo(&name) : h->App().Redo(&name)))
+      Raise(ErrorKind::kRefused, std::string("cannot ") + action + " while a change is under way");
+    names.append(name);
   }
   return count ? py::object(names) : py::object(names[0]);
 }

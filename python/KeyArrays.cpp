@@ -9,7 +9,7 @@
 
 #include "app/hostapp/ParameterKeys.h"
 #include "host/AnimState.h"
-#include "host/Hold.h"
+#include "python/SceneChange.h"
 #include "python/BlockValues.h"
 #include "python/ChannelValues.h"
 
@@ -51,19 +51,6 @@ std::vector<int> TangentTypes(const py::object& given, std::size_t count, const 
     Raise(ErrorKind::kValue, std::string(what) + " names " + std::to_string(types.size()) + " tangents for " +
                                  std::to_string(count) + " keys");
   return types;
-}
-
-// The work inside one hold accepted under name, cancelled when it raises.
-template <class Work>
-void OneStep(const char* name, Work&& work) {
-  theHold.Begin();
-  try {
-    work();
-  } catch (...) {
-    theHold.Cancel();
-    throw;
-  }
-  theHold.Accept(name);
 }
 
 py::object Keys(const ChannelRef& ch, const std::string& value) {
@@ -144,7 +131,7 @@ void SetKeys(const ChannelRef& ch, const std::string& value, const py::object& f
     keys[i] = {ticks[i], static_cast<float>(val), in[i], out[i]};
   }
   Session& s = ch.mod.Host();
-  OneStep("Set Keys", [&] {
+  SceneChange(s, "Set Keys", [&] {
     std::string error;
     if (!PutParameterKeys(block, v.param, kind, keys, error))
       Raise(ErrorKind::kValue, std::string(v.name) + " of channel " + std::to_string(ch.index) + ": " + error +
@@ -168,7 +155,7 @@ void DeleteKeys(const ChannelRef& ch, const std::string& value, const std::optio
       Raise(ErrorKind::kValue, std::string(v.name) + " of channel " + std::to_string(ch.index) + " has no key at frame " +
                                    py::repr(py::float_(ticks[i] / static_cast<double>(GetTicksPerFrame()))).cast<std::string>());
   Session& s = ch.mod.Host();
-  OneStep("Delete Keys", [&] {
+  SceneChange(s, "Delete Keys", [&] {
     std::string error;
     if (!DeleteParameterKeys(block, v.param, ticks, s.App().HostCurrentTime(), error))
       Raise(ErrorKind::kValue, std::string(v.name) + " of channel " + std::to_string(ch.index) + ": " + error);

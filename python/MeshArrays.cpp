@@ -137,11 +137,13 @@ NodeRef AddMesh(const Host& h, const std::string& name, const py::object& vertic
   if (scene.FindNode(name)) Raise(ErrorKind::kValue, "a node named \"" + name + "\" is already in the scene");
   if (py::isinstance<py::str>(vertices)) Raise(ErrorKind::kValue, "vertices must be an (N, 3) array");
   Mesh mesh = MeshOf(FloatArray::ensure(vertices), PolygonsOf(faces, offsets));
-  TriObject* obj = CreateNewTriObject();
-  obj->GetMesh() = std::move(mesh);
-  SceneNode* node = scene.CreateNode(name, obj);
-  h->App().DrawViews(h->App().HostCurrentTime());
-  return NodeRef(h, node);
+  return SceneChange(*h, "Add Mesh " + name, [&] {
+    TriObject* obj = CreateNewTriObject();
+    obj->GetMesh() = std::move(mesh);
+    SceneNode* node = scene.CreateNode(name, obj);
+    h->App().DrawViews(h->App().HostCurrentTime());
+    return NodeRef(h, node);
+  });
 }
 
 Mesh MeshAt(const NodeRef& n, TimeValue t) {

@@ -39,18 +39,20 @@ py::list InUseList(const ChannelsRef& c) {
 bool MainSwitch(const ModifierRef& m, int param) { return IntAt(MainBlock(m.Get()), param, 0) != 0; }
 
 // A switch of the Parameters rollup: a check button for a main block parameter.
-void SetSwitch(const ModifierRef& m, int button, bool on) {
-  Watched([&] {
+void SetSwitch(const ModifierRef& m, int button, bool on, const char* name) {
+  Watched(m.Host(), name, [&] {
     PanelSteps::Show(m);
     PanelSteps::Check(m.Host(), PanelSteps::kParams, button, on);
   });
 }
 
+// label: the button's tooltip, which names the switch's undo step as the
+// button's click names it.
 template <int Param, int Button>
-void Switch(ModifierClass& c, const char* name, const char* doc) {
+void Switch(ModifierClass& c, const char* name, const char* label, const char* doc) {
   c.def_property(
       name, [](const ModifierRef& m) { return MainSwitch(m, Param); },
-      [](const ModifierRef& m, bool on) { SetSwitch(m, Button, on); }, doc);
+      [label](const ModifierRef& m, bool on) { SetSwitch(m, Button, on, label); }, doc);
 }
 
 }  // namespace
@@ -105,15 +107,15 @@ void BindModifier(py::module_& m) {
       .def_property(
           "channels_in_use", [](const ModifierRef& r) { return IntAt(MainBlock(r.Get()), Layout::kNumChannels, 0); },
           [](const ModifierRef& r, int count) {
-            Watched([&] {
+            Watched(r.Host(), "Set Channels in Use to " + std::to_string(count), [&] {
               PanelSteps::Show(r);
               r.Host().Run(JobStepOf("set-channels-in-use", {{"node", r.Node().Name()}, {"count", count}}), ErrorKind::kValue);
             });
           },
           "Number of Channels: the channels the modifier blends, 0 to 100; the panels reach only these.");
-  Switch<Layout::kRelative, IDC_RELATIVE>(mod, "relative", "Relative Morph (on, the default) or absolute morph (off).");
+  Switch<Layout::kRelative, IDC_RELATIVE>(mod, "relative", "Relative Morph", "Relative Morph (on, the default) or absolute morph (off).");
   Switch<Layout::kOverrideLimits, IDC_OVERRIDE_LIMITS>(
-      mod, "override_limits", "Override Limits: Percent Morph may leave each channel's min and max.");
+      mod, "override_limits", "Override Limits", "Override Limits: Percent Morph may leave each channel's min and max.");
   Switch<Layout::kUseOrigin, IDC_USE_ORIGIN>(
-      mod, "use_origin", "Set Coordinate System to Selected Vertex: targets are placed relative to the selected vertex.");
+      mod, "use_origin", "Set Coordinate System to Selected Vertex", "Set Coordinate System to Selected Vertex: targets are placed relative to the selected vertex.");
 }

@@ -70,11 +70,6 @@ std::vector<std::string> Session::Run(const nlohmann::json& step, ErrorKind kind
 
 std::size_t Session::MessageMark() { return UserAgent::MessageBoxes().size(); }
 
-HostApp* Session::OpenApp() {
-  auto open = Current().lock();
-  return open && open->IsOpen() ? open->app.get() : nullptr;
-}
-
 void Session::RaiseShownSince(std::size_t mark) {
   const auto& boxes = UserAgent::MessageBoxes();
   if (boxes.size() > mark)

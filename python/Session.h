@@ -38,8 +38,6 @@ class Session {
   // on it: "CAPTION" says: TEXT.
   static std::size_t MessageMark();
   static void RaiseShownSince(std::size_t mark);
-  // The host of the open session, or null.
-  static HostApp* OpenApp();
 
  private:
   Session() = default;

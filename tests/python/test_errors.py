@@ -43,7 +43,7 @@ CASES = [
      "key needs percent, progression or smoothing"),
     ("channel count", lambda h, s: h.node("Base").modifiers[0].__setattr__("channels_in_use", 101), ValueError,
      '"count" must be 0 to 100, not 101'),
-    ("more undo than there is", lambda h, s: h.undo(50), bc.Error, r"there are only \d+ steps to undo"),
+    ("more undo than there is", lambda h, s: h.undo(50), bc.Error, r"there are \d+ steps to undo, not 50"),
     ("nothing to redo", lambda h, s: h.redo(), bc.Error, "there is nothing to redo"),
     ("refused target", lambda h, s: h.node("Base").modifiers[0].channels[0].pick(h.node("Big")), bc.Error,
      'the pick mode does not accept node "Big"'),

@@ -1,5 +1,6 @@
 // The command table and what help reads from each option.
 #include "app/cli/CommandLine.h"
+#include "app/cli/FarmCommand.h"
 
 #include <algorithm>
 
@@ -46,6 +47,7 @@ std::unique_ptr<CommandLine> MakeCommandLine() {
   AddExportCommand(*line);
   AddInfoCommand(*line);
   AddServeCommand(*line);
+  AddFarmStatusCommand(*line);
   AddHelpCommand(*line);
   cli.require_subcommand(0, 1);
   // Words nothing takes are told in the program's words after the parse.

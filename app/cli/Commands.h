@@ -7,6 +7,7 @@
 
 #include "app/hostapp/HostApp.h"
 #include "app/meshio/ObjFile.h"
+#include "app/render/Render.h"
 
 // The module's version information, in words, a line each.
 std::string ModuleVersionText(const LoadedModule& module);
@@ -30,7 +31,7 @@ std::string Counted(std::size_t n, const std::string& thing);
 // processes; says which frames it wrote.
 bool RenderScene(HostApp& app, const std::string& scenePath, const std::string& frames, const std::string& node,
                  const std::string& folder, const ObjWriteOptions& obj, int jobs, bool quiet, std::ostream& out,
-                 std::string& error);
+                 std::string& error, const FrameSubset& subset = {});
 
 // Opens the scene and exports the named node, or every node carrying a
 // modifier, over frames (the scene's animation range when empty) to a glTF file

@@ -3,6 +3,7 @@
 
 #include "app/cli/CommandLine.h"
 #include "app/cli/Commands.h"
+#include "app/cli/FarmCommand.h"
 #include "app/cli/FramesOption.h"
 #include "app/cli/Usage.h"
 #include "app/render/GltfExport.h"
@@ -10,12 +11,13 @@
 namespace {
 
 struct ExportOptions {
-  std::string scene;
+  std::vector<std::string> scenes;
   std::string out;
   std::string node;
   std::string frames;
   std::string mode;
   std::string weights;
+  FarmOptions farm;
 };
 
 }  // namespace
@@ -54,8 +56,10 @@ bool ExportScene(HostApp& app, const std::string& scenePath, const std::string& 
 void AddExportCommand(CommandLine& line) {
   auto o = std::make_shared<ExportOptions>();
   Command& c = line.Add("export", "Export a saved scene's morphs over frames as one glTF 2.0 file (see docs/gltf.md)");
-  c.app->add_option("scene", o->scene, "The scene file")->required();
-  c.app->add_option("--out", o->out, "The file to write: FILE.glb, or FILE.gltf with FILE.bin beside it")
+  c.app->add_option("scene", o->scenes, "The scene file (several with --slurm)")->required();
+  c.app->add_option("--out", o->out,
+                    "The file to write: FILE.glb, or FILE.gltf with FILE.bin beside it (with --slurm, the folder for "
+                    "each scene's NAME.glb)")
       ->type_name("FILE")
       ->required();
   c.app->add_option("--node", o->node, "The node to export (default: every node carrying a modifier)")->type_name("NAME");
@@ -69,8 +73,19 @@ void AddExportCommand(CommandLine& line) {
                     "channel target, weights as they are)")
       ->type_name("unit|free")
       ->check(OneOf({"unit", "free"}));
+  AddFarmOptions(*c.app, o->farm);
   const GlobalOptions& global = line.global;
   c.work = [o, &global](HostApp& app, std::ostream& out, std::ostream&, std::string& error) {
-    return ExportScene(app, o->scene, o->frames, o->node, o->mode, o->weights, o->out, global.quiet, out, error);
+    if (o->farm.slurm) {
+      std::vector<std::string> passed;
+      for (auto [name, value] : {std::pair{"--frames", &o->frames}, {"--node", &o->node}, {"--mode", &o->mode},
+                                 {"--weights", &o->weights}})
+        if (!value->empty()) passed.insert(passed.end(), {name, *value});
+      return ExportOnFarm(o->farm, o->scenes, o->out, passed, out, error);
+    }
+    if (o->scenes.size() > 1)
+      throw WrongUsage(o->scenes[1] + ": export takes no more arguments; several files only with --slurm");
+    return ExportScene(app, o->scenes.front(), o->frames, o->node, o->mode, o->weights, o->out, global.quiet, out,
+                       error);
   };
 }

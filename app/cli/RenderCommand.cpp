@@ -3,6 +3,7 @@
 
 #include "app/cli/CommandLine.h"
 #include "app/cli/Commands.h"
+#include "app/cli/FarmCommand.h"
 #include "app/cli/FramesOption.h"
 #include "app/cli/Usage.h"
 #include "app/render/FrameWorkers.h"
@@ -19,6 +20,7 @@ struct RenderOptions {
   bool normals = false;
   std::string up = "z";
   int jobs = 1;
+  FarmOptions farm;
 };
 
 }  // namespace
@@ -29,7 +31,7 @@ std::string Counted(std::size_t n, const std::string& thing) {
 
 bool RenderScene(HostApp& app, const std::string& scenePath, const std::string& frames, const std::string& node,
                  const std::string& folder, const ObjWriteOptions& obj, int jobs, bool quiet, std::ostream& out,
-                 std::string& error) {
+                 std::string& error, const FrameSubset& subset) {
   if (!app.OpenScene(scenePath, error)) return false;
   std::vector<SceneNode*> nodes;
   if (!NodesToWrite(app, scenePath, node, nodes, error)) return false;
@@ -38,7 +40,7 @@ bool RenderScene(HostApp& app, const std::string& scenePath, const std::string& 
   FramesToWrite(frames, first, last, range);
   std::vector<std::string> written;
   for (SceneNode* n : nodes)
-    if (!RenderFrames(n, first, last, folder, Progress::StreamFor(quiet), written, error, obj, jobs)) return false;
+    if (!RenderFrames(n, first, last, folder, Progress::StreamFor(quiet), written, error, obj, jobs, subset)) return false;
   if (!quiet) out << "rendered " << Counted(written.size(), "mesh file") << " (" << range << ") into " << folder << "\n";
   return true;
 }
@@ -61,11 +63,22 @@ void AddRenderCommand(CommandLine& line) {
   c.app->footer(
       "Files are named NODE_FFFF.obj, the frame zero-padded to four digits or more; a negative frame keeps its "
       "sign (NODE_-0003.obj for frame -3), so it sorts before frame 0.");
+  AddFarmOptions(*c.app, o->farm);
+  AddChunkOptions(*c.app, o->farm);
   const GlobalOptions& global = line.global;
   c.work = [o, &global](HostApp& app, std::ostream& out, std::ostream&, std::string& error) {
     ObjWriteOptions obj;
     obj.normals = o->normals;
     obj.yUp = o->up == "y";
-    return RenderScene(app, o->scene, o->frames, o->node, o->out, obj, o->jobs, global.quiet, out, error);
+    if (o->farm.task >= 0 && o->farm.chunk == 0) throw WrongUsage("render: --task needs --chunk, the frames a task");
+    if (o->farm.slurm) {
+      // What each task passes on to its own render.
+      std::vector<std::string> passed;
+      if (o->normals) passed.push_back("--normals");
+      if (o->up != "z") passed.insert(passed.end(), {"--up", o->up});
+      return RenderOnFarm(app, o->farm, o->scene, o->frames, o->node, o->out, passed, out, error);
+    }
+    return RenderScene(app, o->scene, o->frames, o->node, o->out, obj, o->jobs, global.quiet, out, error,
+                       FarmFrames(o->farm));
   };
 }

@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <map>
+#include <set>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -21,14 +23,23 @@ std::string SizeText(std::size_t bytes) {
   return std::to_string(bytes) + " bytes";
 }
 
+// Temporary names start with the target's name, cut to leave room for the rest
+// within a file name's 255 bytes.
+constexpr std::size_t kTargetNameInPart = 200;
+const std::string kPartMark = ".blendcraft-";
+
+std::string PartPrefix(const fs::path& target) {
+  return "." + target.filename().string().substr(0, kTargetNameInPart) + kPartMark;
+}
+
 // A new temporary file in path's folder, opened for writing. Its name is made of
-// the process id and a count of this process's writes, and it is created only
-// if no file has the name, so no two writers ever share one.
+// the target's name, the process id and a count of this process's writes, and it
+// is created only if no file has the name, so no two writers ever share one.
 int OpenTemporary(const std::string& path, std::string& temp) {
   static std::atomic<unsigned long> count{0};
   fs::path folder = fs::path(path).parent_path();
   for (;;) {
-    std::string name = ".blendcraft-" + std::to_string(::getpid()) + "-" + std::to_string(count++) + ".part";
+    std::string name = PartPrefix(path) + std::to_string(::getpid()) + "-" + std::to_string(count++) + ".part";
     temp = (folder / name).string();
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EEXIST) return fd;
@@ -135,6 +146,22 @@ bool WriteFileWhole(const std::string& path, const std::vector<std::string_view>
       return false;
     }
   return file.Commit(error);
+}
+
+int RemoveEarlierParts(const std::vector<std::string>& paths) {
+  std::map<fs::path, std::set<std::string>> prefixes;
+  for (const std::string& p : paths) prefixes[fs::path(p).parent_path()].insert(PartPrefix(p));
+  int removed = 0;
+  for (const auto& [folder, wanted] : prefixes) {
+    std::error_code ec;
+    for (fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, ec), end; !ec && it != end; it.increment(ec)) {
+      std::string name = it->path().filename().string();
+      std::size_t mark = name.find(kPartMark);
+      if (name.size() < 5 || name.compare(name.size() - 5, 5, ".part") != 0 || mark == std::string::npos) continue;
+      if (wanted.count(name.substr(0, mark + kPartMark.size())) && fs::remove(it->path(), ec)) ++removed;
+    }
+  }
+  return removed;
 }
 
 bool ReadFileWhole(const std::string& path, std::string& content, std::string& error, std::size_t limit) {

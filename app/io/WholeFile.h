@@ -50,6 +50,12 @@ bool WriteFileWhole(const std::string& path, const std::string& content, std::st
 // The same for content in pieces, written one after another.
 bool WriteFileWhole(const std::string& path, const std::vector<std::string_view>& pieces, std::string& error);
 
+// Removes the temporary files that earlier writers of these paths left behind
+// (a process killed outright cannot remove its own), so that a new attempt
+// starts clean; answers how many it removed. Only call it where no other writer
+// of the same files may still be running.
+int RemoveEarlierParts(const std::vector<std::string>& paths);
+
 // Reads the whole file at path into content; error names the file on failure.
 // A file of more than limit bytes is refused, having read at most 64 KiB more
 // than limit from it.

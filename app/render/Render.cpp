@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "app/io/SafeFileName.h"
+#include "app/io/WholeFile.h"
 #include "app/meshio/ObjFile.h"
 #include "app/render/FrameTime.h"
 #include "app/render/FrameWorkers.h"
@@ -65,7 +66,8 @@ std::string FrameFileName(const std::string& nodeName, int frame, int first, int
 }
 
 bool RenderFrames(SceneNode* node, int first, int last, const std::string& folder, std::FILE* progressStream,
-                  std::vector<std::string>& written, std::string& error, const ObjWriteOptions& options, int jobs) {
+                  std::vector<std::string>& written, std::string& error, const ObjWriteOptions& options, int jobs,
+                  const FrameSubset& subset) {
   TimeValue start = 0, end = 0;
   if (!FrameRangeTimes(first, last, start, end, error)) return false;
   std::error_code ec;
@@ -83,7 +85,27 @@ bool RenderFrames(SceneNode* node, int first, int last, const std::string& folde
   auto pathOf = [&](std::int64_t frame) {
     return (fs::path(folder) / FrameFileName(node->GetName(), static_cast<int>(frame), first, last)).string();
   };
+  std::int64_t from = std::max<std::int64_t>(first, subset.from);
+  std::int64_t to = std::min<std::int64_t>(last, subset.to);
+  if (subset.task >= 0 && subset.chunk > 0) {
+    from = std::max<std::int64_t>(from, std::int64_t{first} + std::int64_t{subset.task} * subset.chunk);
+    to = std::min<std::int64_t>(to, std::int64_t{first} + (std::int64_t{subset.task} + 1) * subset.chunk - 1);
+  }
+  if (from > to) return true;
+  // Frames already whole stay as they are; what killed attempts left of the
+  // others goes before they are written again.
+  std::vector<bool> skip(static_cast<std::size_t>(to - from + 1), false);
+  if (subset.missingOnly) {
+    std::vector<std::string> todo;
+    for (std::int64_t frame = from; frame <= to; ++frame) {
+      std::error_code exists;
+      skip[static_cast<std::size_t>(frame - from)] = fs::is_regular_file(pathOf(frame), exists);
+      if (!skip[static_cast<std::size_t>(frame - from)]) todo.push_back(pathOf(frame));
+    }
+    RemoveEarlierParts(todo);
+  }
   auto renderFrame = [&](std::int64_t frame, std::string& frameError) {
+    if (skip[static_cast<std::size_t>(frame - from)]) return true;
     Mesh mesh;
     if (!NodeMeshAt(node, static_cast<TimeValue>(frame * GetTicksPerFrame()), mesh, frameError)) {
       frameError = "frame " + std::to_string(frame) + ": " + frameError;
@@ -93,15 +115,15 @@ bool RenderFrames(SceneNode* node, int first, int last, const std::string& folde
   };
   // Frames finish out of order across workers; the files written are listed in
   // frame order.
-  std::vector<bool> done(static_cast<std::size_t>(std::int64_t{last} - first + 1), false);
+  std::vector<bool> done(skip.size(), false);
   std::int64_t count = 0;
-  Progress progress(progressStream, std::string("render ") + node->GetName(), std::int64_t{last} - first + 1);
+  Progress progress(progressStream, std::string("render ") + node->GetName(), to - from + 1);
   auto frameDone = [&](std::int64_t frame) {
-    done[static_cast<std::size_t>(frame - first)] = true;
+    done[static_cast<std::size_t>(frame - from)] = !skip[static_cast<std::size_t>(frame - from)];
     progress.Update(++count);
   };
-  const bool ok = ForEachFrame(first, last, jobs, renderFrame, frameDone, error);
-  for (std::int64_t frame = first; frame <= last; ++frame)
-    if (done[static_cast<std::size_t>(frame - first)]) written.push_back(pathOf(frame));
+  const bool ok = ForEachFrame(from, to, jobs, renderFrame, frameDone, error);
+  for (std::int64_t frame = from; frame <= to; ++frame)
+    if (done[static_cast<std::size_t>(frame - from)]) written.push_back(pathOf(frame));
   return ok;
 }

@@ -42,5 +42,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 # The run-time dependencies come from the shared libraries the installed files
 # link (dpkg-shlibdeps), so they name only what the program needs to run.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# blendcraft.distributed runs the package's work on a Dask cluster; Slurm's
+# scripts need only Slurm on the cluster.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "python3-distributed, slurm-client")
 set(CPACK_GENERATOR DEB)
 include(CPack)

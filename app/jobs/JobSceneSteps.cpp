@@ -257,8 +257,17 @@ void RenderStep(const Step& s, JobContext& c) {
   c.TakeFrames(std::int64_t{last} - first + 1);
   std::string error;
   const int jobs = s.Int("jobs", 1);
+  // A part of the range, named as the whole range names its frames: one task of a farm.
+  FrameSubset subset;
+  if (s.Has("part")) {
+    int from = 0, to = 0;
+    ParseFrameRange(s.String("part"), from, to);
+    subset.from = from;
+    subset.to = to;
+  }
+  subset.missingOnly = s.Bool("missing", false);
   Ensure(RenderFrames(node, first, last, c.Path(s.String("out")), Progress::StreamFor(c.quiet), c.written, error,
-                      ObjOptionsOf(s, node), jobs),
+                      ObjOptionsOf(s, node), jobs, subset),
          error);
 }
 

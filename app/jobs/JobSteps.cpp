@@ -55,7 +55,7 @@ const std::vector<StepActionEntry>& Vocabulary() {
       {"save-scene", SaveSceneStep, {"file"}},
       {"open-scene", OpenSceneStep, {"file"}},
       {"new-scene", NewSceneStep, {}},
-      {"render", RenderStep, {"node", "frames", "out", "normals", "up", "jobs"}},
+      {"render", RenderStep, {"node", "frames", "out", "normals", "up", "jobs", "part", "missing"}},
       {"export-mesh", ExportMeshStep, {"node", "file", "frame", "ticks", "normals", "up"}},
       {"export-gltf", ExportGltfStep, {"node", "file", "frames", "mode", "weights"}},
       {"import-gltf", ImportGltfStep, {"file", "node", "mesh", "channels", "file-fps"}},

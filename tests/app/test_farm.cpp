@@ -166,7 +166,7 @@ TEST_F(FarmRender, SlurmWritesTheScriptAndFarmStatusFollowsTheFrames) {
 TEST_F(FarmRender, ExportAndRunTakeSeveralFilesOnlyForAFarm) {
   ProgramResult r = Run({"export", "s.bcs", "s.bcs", "--out", "x.glb"});
   EXPECT_EQ(r.status, 2);
-  EXPECT_NE(r.err.find("takes one file, or several with --slurm"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("s.bcs: export takes no more arguments; several files only with --slurm"), std::string::npos) << r.err;
   r = Run({"export", "s.bcs", "sub/s.bcs", "--out", "glb", "--slurm"});
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("would both export to"), std::string::npos) << r.err;

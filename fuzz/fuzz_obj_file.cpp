@@ -1,6 +1,8 @@
 // The OBJ reader on arbitrary text. What it accepts must hold together (every
 // face names a vertex and texture vertex it has) and write back to text that
-// reads to the same mesh.
+// reads to the same mesh. Material ids are left out of that comparison: they
+// come back from usemtl groups only with their names, which a node keeps and a
+// bare mesh does not.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -24,6 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string written;
   if (!ObjText(mesh, written, error)) std::abort();
   Mesh again;
-  if (!ReadObjText(written, "again.obj", again, error) || !(again == mesh)) std::abort();
+  if (!ReadObjText(written, "again.obj", again, error)) std::abort();
+  for (Face& f : mesh.faces.Edit()) f.setMatID(0);
+  for (Face& f : again.faces.Edit()) f.setMatID(0);
+  if (!(again == mesh)) std::abort();
   return 0;
 }

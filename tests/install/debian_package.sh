@@ -44,7 +44,8 @@ for f in ./usr/share/blender/scripts/addons/blendcraft_blender/__init__.py \
   ./usr/lib/python3/dist-packages/blendcraft/__init__.py; do
   grep -qxF "$f" <<<"$contents" || { echo "package lacks $f" >&2; exit 1; }
 done
-if command -v blender >/dev/null; then
+# Blender's own interpreter cannot load a sanitizer build's extension.
+if command -v blender >/dev/null && ! grep -q '^BLENDCRAFT_SANITIZE:BOOL=ON' "$build/CMakeCache.txt"; then
   # The unpacked add-on, enabled in Blender, loads the unpacked package's module.
   root=$work/root
   out=$(blender -b --factory-startup --python-exit-code 1 --python-expr "

@@ -43,12 +43,16 @@ test('a pick in the view, a Percent drag, a second tab, undo and redo', async ()
     assert.deepEqual(await positions(second, 'Ball'), held, 'a second tab sees the same mesh');
     assert.equal((await state(second)).panel.rollups[0].page.children.find((c) => c.id === 1028).text, percent);
     await dragSpinner(page, 'Parameters', 1101, -30);
-    const again = await positions(page, 'Ball');
-    // The whole mesh: its first vertices may be ones the drag does not move.
-    await second.waitForFunction((want) => {
-      const p = window.blendcraft.viewport.nodes.get('Ball').positions;
-      return p.length === want.length && want.every((v, i) => p[i] === v);
-    }, again);
+    // The mesh as the host holds it after the drag, which both tabs must come to
+    // show whole (the drag's last update may still be on its way to either).
+    assert.equal((await act(page, { do: 'export-mesh', node: 'Ball', file: 'again.obj' })).ok, true);
+    const again = Array.from(objVertices(join(work.dir, 'again.obj')));
+    for (const tab of [page, second]) {
+      await tab.waitForFunction((want) => {
+        const p = window.blendcraft.viewport.nodes.get('Ball').positions;
+        return p.length === want.length && want.every((v, i) => p[i] === v);
+      }, again);
+    }
     assert.deepEqual(await positions(second, 'Ball'), again, 'and its updates');
     await second.close();
 

@@ -29,12 +29,14 @@ test('a pick in the view, a Percent drag, a second tab, undo and redo', async ()
 
     const before = await positions(page, 'Ball');
     await dragSpinner(page, 'Parameters', 1101, 60);
+    // The host answers a step after the updates it sent before it, so once this
+    // answer is in, the page shows the drag's end.
+    assert.equal((await act(page, { do: 'export-mesh', node: 'Ball', file: 'ball.obj' })).ok, true);
     s = await state(page);
     const percent = s.panel.rollups[0].page.children.find((c) => c.id === 1028).text;
     assert.notEqual(percent, '0.000', 'the drag moved Percent');
     const held = await positions(page, 'Ball');
     assert.notDeepEqual(held, before, 'the mesh changed');
-    assert.equal((await act(page, { do: 'export-mesh', node: 'Ball', file: 'ball.obj' })).ok, true);
     assert.deepEqual(held, Array.from(objVertices(join(work.dir, 'ball.obj'))), 'the page holds what export-mesh writes, bit for bit');
     await screenshot(page, 'workflow-dragged');
 

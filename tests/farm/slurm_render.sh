@@ -46,46 +46,50 @@ JOB
 "$blendcraft" -q run "$work/heavy.json"
 "$blendcraft" -q --threads 1 render "$work/heavy.bcs" --frames 0-119 --node Base --out "$work/heavy-local"
 
-# Lose a node while it writes a frame: its tasks are requeued and finish.
-out=$("$blendcraft" render "$work/heavy.bcs" --node Base --frames 0-119 --out "$work/lost" --slurm --chunk 10 --retries 3 --submit)
-id=$(echo "$out" | sed -n 's/^submitted job \([0-9]*\).*/\1/p')
-victim=""
-for _ in $(seq 1 3000); do
-  for part in "$work"/lost/.*.part; do
-    [ -e "$part" ] || continue
-    pid=$(basename "$part" | sed -n 's/.*\.blendcraft-\([0-9]*\)-[0-9]*\.part$/\1/p')
-    victim=$(cluster_node_of "$pid")
-    [ -n "$victim" ] && break 2
+# Submits the heavy scene's render into folder $1 with $2 retries; prints the job id.
+submit_heavy() {
+  "$blendcraft" render "$work/heavy.bcs" --node Base --frames 0-119 --out "$1" --slurm --chunk 10 --retries "$2" --submit |
+    sed -n 's/^submitted job \([0-9]*\).*/\1/p'
+}
+# Waits until a task writes a frame into folder $1 and prints the writer's PID,
+# read from its temporary file's name.
+writer_pid() {
+  local part pid
+  for _ in $(seq 1 3000); do
+    for part in "$1"/.*.part; do
+      [ -e "$part" ] || continue
+      pid=$(basename "$part" | sed -n 's/.*\.blendcraft-\([0-9]*\)-[0-9]*\.part$/\1/p')
+      [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null && { echo "$pid"; return 0; }
+    done
+    sleep 0.01
   done
-  sleep 0.01
-done
-[ -n "$victim" ] || fail "no task was seen writing a frame"
+  return 1
+}
+# After job $1 ends, folder $2 holds every frame whole, as the local render, and
+# no temporary file; $3 says what happened, for the messages.
+check_whole() {
+  cluster_wait_job "$1" 240 || fail "the job did not finish after $3"
+  local status
+  status=$("$blendcraft" farm-status "$2") || fail "farm-status after $3: $status"
+  echo "$status" | grep -q "12 tasks, 120 done, 0 missing, 0 failed" || fail "farm-status after $3: $status"
+  diff -r -q -x farm "$work/heavy-local" "$2" || fail "frames differ after $3"
+  [ -z "$(find "$2" -name '*.part')" ] || fail "temporary files left after $3"
+}
+
+# Lose a node while it writes a frame: its tasks are requeued and finish.
+id=$(submit_heavy "$work/lost" 3)
+pid=$(writer_pid "$work/lost") || fail "no task was seen writing a frame"
+victim=$(cluster_node_of "$pid")
+[ -n "$victim" ] || fail "the writer $pid runs on no node"
 cluster_kill_node "$victim"
-cluster_wait_job "$id" 240 || fail "the tasks of the lost node $victim were not done elsewhere"
-status=$("$blendcraft" farm-status "$work/lost") || fail "farm-status after the lost node: $status"
-echo "$status" | grep -q "12 tasks, 120 done, 0 missing, 0 failed" || fail "farm-status: $status"
-diff -r -q -x farm "$work/heavy-local" "$work/lost" || fail "frames differ after the lost node"
-[ -z "$(find "$work/lost" -name '*.part')" ] || fail "temporary files left after the lost node"
+check_whole "$id" "$work/lost" "the lost node $victim"
 grep -l "attempt 2" "$work"/lost/farm/logs/*.log >/dev/null || fail "no task of the lost node ran again"
 echo "lost node $victim: its tasks ran again and every frame is whole"
 
 # Kill one task's program: it requeues itself and its next attempt finishes.
-sinfo -h -o '%N %t' >&2
-out=$("$blendcraft" render "$work/heavy.bcs" --node Base --frames 0-119 --out "$work/killed" --slurm --chunk 10 --retries 2 --submit)
-id=$(echo "$out" | sed -n 's/^submitted job \([0-9]*\).*/\1/p')
-killed=""
-for _ in $(seq 1 3000); do
-  for part in "$work"/killed/.*.part; do
-    [ -e "$part" ] || continue
-    killed=$(basename "$part" | sed -n 's/.*\.blendcraft-\([0-9]*\)-[0-9]*\.part$/\1/p')
-    [ -n "$killed" ] && kill -9 "$killed" 2>/dev/null && break 2
-  done
-  sleep 0.01
-done
-[ -n "$killed" ] || fail "no task was seen writing a frame"
-cluster_wait_job "$id" 240 || fail "the killed task was not retried to the end"
+id=$(submit_heavy "$work/killed" 2)
+killed=$(writer_pid "$work/killed") || fail "no task was seen writing a frame"
+kill -9 "$killed"
+check_whole "$id" "$work/killed" "the killed task"
 grep -l "requeued" "$work"/killed/farm/logs/*.log >/dev/null || fail "the killed task did not requeue itself"
-"$blendcraft" farm-status "$work/killed" | grep -q "12 tasks, 120 done, 0 missing, 0 failed" || fail "farm-status after the kill"
-diff -r -q -x farm "$work/heavy-local" "$work/killed" || fail "frames differ after the killed task"
-[ -z "$(find "$work/killed" -name '*.part')" ] || fail "temporary files left after the killed task"
 echo "killed task: it requeued itself and every frame is whole"

@@ -55,6 +55,14 @@ def suspended():
         _busy -= 1
 
 
+@contextlib.contextmanager
+def changing():
+    """Property changes inside make one update after them rather than one each."""
+    with suspended():
+        yield
+    update()
+
+
 def morphed_objects(scene=None):
     objects = scene.objects if scene is not None else bpy.data.objects
     return sorted((o for o in objects if o.type == 'MESH' and o.blendcraft.enabled), key=lambda o: o.name)

@@ -38,7 +38,7 @@ class BLENDCRAFT_OT_add(bpy.types.Operator):
     def execute(self, context):
         obj = context.object
         s = obj.blendcraft
-        with live.suspended():
+        with live.changing():
             while len(s.channels) < CHANNELS:
                 s.channels.add()
             output.attach(obj)
@@ -46,7 +46,6 @@ class BLENDCRAFT_OT_add(bpy.types.Operator):
             # Renders from the interface change the mesh at each frame from the
             # render's thread, which Blender allows only with the interface locked.
             context.scene.render.use_lock_interface = True
-        live.update()
         return {'FINISHED'}
 
 
@@ -72,11 +71,10 @@ def remove_blendcraft(obj):
     if action is not None:
         for curve in [c for c in action.fcurves if c.data_path.startswith("blendcraft.")]:
             action.fcurves.remove(curve)
-    with live.suspended():
+    with live.changing():
         obj.blendcraft.enabled = False
         obj.blendcraft.channels.clear()
         output.detach(obj)
-    live.update()
 
 
 # Blender keeps no copy of a dynamic enum's strings: the list must outlive the call.
@@ -132,21 +130,19 @@ def pick(base, ch, obj):
     index = list(base.blendcraft.channels).index(ch)
     if index >= base.blendcraft.channels_in_use:
         return "Channel %d is not in use: raise Number of Channels first" % (index + 1)
-    with live.suspended():
+    with live.changing():
         slot = ch.targets.add()
         slot.object = obj
         slot.selection = capture_target_selection(base, obj)
         named = not ch.name
         if named:
             ch.name = obj.name
-    live.update()
     refusal = live.refusal(base, index)
     if refusal:
-        with live.suspended():
+        with live.changing():
             ch.targets.remove(len(ch.targets) - 1)
             if named:
                 ch.name = ""
-        live.update()
     else:
         ch.active_target = len(ch.targets) - 1
     return refusal
@@ -165,10 +161,9 @@ class BLENDCRAFT_OT_remove_target(bpy.types.Operator):
 
     def execute(self, context):
         ch = active_channel(context)
-        with live.suspended():
+        with live.changing():
             ch.targets.remove(len(ch.targets) - 1)
             ch.active_target = max(0, len(ch.targets) - 1)
-        live.update()
         return {'FINISHED'}
 
 
@@ -183,9 +178,8 @@ class BLENDCRAFT_OT_clear_channel(bpy.types.Operator):
         return morphed(context) and active_channel(context) is not None
 
     def execute(self, context):
-        with live.suspended():
+        with live.changing():
             reset_channel(active_channel(context))
-        live.update()
         return {'FINISHED'}
 
 

@@ -1,5 +1,7 @@
 // blendcraft.Node: a node of the scene, its modifier stack, its vertex selection
 // and its mesh written to files.
+#include <tuple>
+
 #include "app/jobs/Job.h"
 #include "host/Object.h"
 #include "python/Bindings.h"
@@ -27,6 +29,20 @@ std::vector<ModifierRef> Modifiers(const NodeRef& n) {
 void BindNode(py::module_& m) {
   ClassOf<NodeClass>(m, "Node")
       .def_property_readonly("name", [](const NodeRef& n) { return n.Get()->GetName(); }, "The node's name, unique in its scene.")
+      .def_property(
+          "position",
+          [](const NodeRef& n) {
+            const Point3& p = n.Get()->Position();
+            return std::make_tuple(p.x, p.y, p.z);
+          },
+          [](const NodeRef& n, const std::tuple<double, double, double>& p) {
+            n.Host().Run(JobStepOf("set-position", {{"node", n.Get()->GetName()},
+                                                    {"position", {std::get<0>(p), std::get<1>(p), std::get<2>(p)}}}),
+                         ErrorKind::kValue);
+          },
+          "Where the node stands in the world, (x, y, z), as the set-position step moves it: where it is "
+          "drawn, never its mesh, which evaluate() and every file written give in the object's own space. "
+          "Setting it is one undo step; ValueError for a coordinate beyond single precision.")
       .def("__repr__", [](const NodeRef& n) { return "<blendcraft.Node \"" + n.Name() + "\">"; })
       .def("__eq__", [](const NodeRef& a, const NodeRef& b) { return a == b; })
       .def("__hash__", [](const NodeRef& n) { return py::hash(py::str(n.Name())); })

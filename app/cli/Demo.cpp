@@ -33,6 +33,14 @@ json Key(int channel, int frame, const char* value, double v) {
   return JobStepOf("key-channel", {{"node", "Base"}, {"channel", channel}, {"frame", frame}, {value, v}});
 }
 
+// Where a target stands beside the base, as a person lays targets out in a host's
+// world to see them apart: the bulges left and right of it, the fold's in-betweens
+// in a row behind. The demo meshes are 100 units square.
+json Place(const std::string& node, float x, float y) {
+  return JobStepOf("set-position", {{"node", node}, {"position", {x, y, 0}}});
+}
+constexpr float kApart = 125.0f;
+
 json DemoJob() {
   json steps = json::array();
   steps.push_back(JobStepOf("set-frame-rate", {{"fps", 30}}));
@@ -43,12 +51,14 @@ json DemoJob() {
   for (bool left : {true, false}) {
     const char* node = left ? "Bulge Left" : "Bulge Right";
     steps.push_back(JobStepOf("import-mesh", {{"file", "meshes/Bulge.obj"}, {"node", node}}));
+    steps.push_back(Place(node, left ? -kApart : kApart, 0));
     steps.push_back(JobStepOf("select-vertices", {{"node", node}, {"vertices", RangesOf(DemoSideVertices(left))}}));
   }
   json folds = json::array();
   for (int k = 1; k <= kDemoFolds; ++k) {
     std::string name = "Fold " + std::to_string(k);
     steps.push_back(JobStepOf("import-mesh", {{"file", "meshes/" + name + ".obj"}, {"node", name}}));
+    steps.push_back(Place(name, kApart * static_cast<float>(k - 2), kApart));
     folds.push_back(name);
   }
   steps.push_back(JobStepOf("add-modifier", {{"node", "Base"}}));

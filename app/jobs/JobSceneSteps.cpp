@@ -2,6 +2,8 @@
 // selection, time and animate mode, vertex selections, undo, scene files,
 // rendering and the state dump.
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <filesystem>
 
 #include "app/io/JsonText.h"
@@ -162,6 +164,23 @@ void AddModifierStep(const Step& s, JobContext& c) {
 }
 
 void DeleteNodeStep(const Step& s, JobContext& c) { c.app.DeleteNode(NodeNamed(c, s.String("node"))); }
+
+// "position": [x, y, z], where the node stands in the world.
+void SetPositionStep(const Step& s, JobContext& c) {
+  SceneNode* node = NodeNamed(c, s.String("node"));
+  const auto& p = s.Raw("position");
+  const char* form = "\"position\" must be [x, y, z], three numbers";
+  if (!p.is_array() || p.size() != 3) throw StepError(form);
+  float xyz[3];
+  for (int i = 0; i < 3; ++i) {
+    if (!p[i].is_number()) throw StepError(form);
+    double v = p[i].get<double>();
+    if (!std::isfinite(v) || std::fabs(v) > std::numeric_limits<float>::max())
+      throw StepError(std::string(form) + " within the range of single precision");
+    xyz[i] = static_cast<float>(v);
+  }
+  node->SetPosition(Point3(xyz[0], xyz[1], xyz[2]));
+}
 
 void SelectStep(const Step& s, JobContext& c) {
   std::vector<SceneNode*> nodes;

@@ -19,6 +19,7 @@ void ImportMeshStep(const Step& s, JobContext& c);
 void CreatePrimitiveStep(const Step& s, JobContext& c);
 void AddModifierStep(const Step& s, JobContext& c);
 void DeleteNodeStep(const Step& s, JobContext& c);
+void SetPositionStep(const Step& s, JobContext& c);
 void SelectStep(const Step& s, JobContext& c);
 void DeselectStep(const Step& s, JobContext& c);
 void SetTimeStep(const Step& s, JobContext& c);

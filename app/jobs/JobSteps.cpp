@@ -16,6 +16,7 @@ const std::vector<StepActionEntry>& Vocabulary() {
       {"create-primitive", CreatePrimitiveStep, {"type", "node", "params"}},
       {"add-modifier", AddModifierStep, {"node", "class"}},
       {"delete-node", DeleteNodeStep, {"node"}},
+      {"set-position", SetPositionStep, {"node", "position"}},
       {"select", SelectStep, {"node", "nodes"}},
       {"deselect", DeselectStep, {}},
       {"set-time", SetTimeStep, {"frame", "ticks"}},

@@ -166,7 +166,8 @@ nlohmann::json StateJson(HostApp& app, TimeValue t) {
   Scene& scene = app.GetScene();
   nlohmann::json nodes = nlohmann::json::array();
   for (SceneNode* node : scene.Nodes()) {
-    nlohmann::json n = {{"name", node->GetName()}};
+    const Point3& at = node->Position();
+    nlohmann::json n = {{"name", node->GetName()}, {"position", {at.x, at.y, at.z}}};
     if (Object* base = node->GetObjectRef()) n["object"] = ClassNameOf(base);
     if (auto* tri = dynamic_cast<TriObject*>(node->GetObjectRef())) n["selectedVertices"] = tri->GetMesh().vertSel.NumberSet();
     // The dump shows the node as the host last evaluated it, and evaluates

@@ -32,6 +32,7 @@ std::string StepGestureName(const Step& s, JobContext&) {
   if (action == "import-gltf") return Joined("Import", file());
   if (action == "add-modifier") return Joined("Add " + (Text(s, "class").empty() ? std::string("Blendcraft") : Text(s, "class")) + " to", node());
   if (action == "delete-node") return Joined("Delete", node());
+  if (action == "set-position") return Joined("Move", node());
   if (action == "select") return node().empty() ? "Select Nodes" : Joined("Select", node());
   if (action == "deselect") return "Select None";
   if (action == "select-vertices") return Joined("Select Vertices of", node());

@@ -3,7 +3,11 @@
 #include "app/scene/SceneNode.h"
 
 #include "app/scene/AppChunks.h"
+#include "app/scene/PositionRestore.h"
 #include "app/scene/SlotRestore.h"
+
+#include <cmath>
+#include <cstring>
 
 namespace {
 constexpr USHORT kNodeNameChunk = 0x0100;
@@ -11,6 +15,26 @@ constexpr USHORT kNodeRefsChunk = 0x0110;
 // One chunk per material name, in material id order.
 constexpr USHORT kNodeMaterialNameChunk = 0x0120;
 constexpr USHORT kNodeMaterialLibraryChunk = 0x0121;
+// Three floats, x, y, z; written only for a node away from the origin, so files
+// of nodes that never moved stay as they were and older files load at the origin.
+constexpr USHORT kNodePositionChunk = 0x0130;
+constexpr ULONG kPositionBytes = 3 * sizeof(float);
+
+bool AtOrigin(const Point3& p) { return p.x == 0.0f && p.y == 0.0f && p.z == 0.0f; }
+
+// A chunk of another length, or a coordinate that is not a finite number, is damage.
+IOResult ReadPosition(ILoad* iload, Point3& p) {
+  unsigned char bytes[kPositionBytes + 1];
+  ULONG read = 0;
+  iload->Read(bytes, sizeof bytes, &read);
+  if (read != kPositionBytes) return IO_ERROR;
+  float xyz[3];
+  std::memcpy(xyz, bytes, kPositionBytes);
+  for (float v : xyz)
+    if (!std::isfinite(v)) return IO_ERROR;
+  p = Point3(xyz[0], xyz[1], xyz[2]);
+  return IO_OK;
+}
 }
 
 SceneNode::SceneNode() { refs.Append(); }
@@ -18,6 +42,12 @@ SceneNode::SceneNode() { refs.Append(); }
 SceneNode::~SceneNode() {
   FreeCache();
   DeleteAllRefsFromMe();
+}
+
+void SceneNode::SetPosition(const Point3& p) {
+  if (p == position) return;
+  if (theHold.Recording()) theHold.Put(new PositionRestore(this, position, p));
+  position = p;
 }
 
 Object* SceneNode::GetObjectRef() { return dynamic_cast<Object*>(refs.Get(0)); }
@@ -79,13 +109,19 @@ IOResult SceneNode::Save(ISave* isave) {
     if (WriteStringChunk(isave, kNodeMaterialNameChunk, m.c_str()) != IO_OK) return IO_ERROR;
   if (!materialLibrary.empty() && WriteStringChunk(isave, kNodeMaterialLibraryChunk, materialLibrary.c_str()) != IO_OK)
     return IO_ERROR;
+  if (!AtOrigin(position)) {
+    const float xyz[3] = {position.x, position.y, position.z};
+    if (WriteBytesChunk(isave, kNodePositionChunk, xyz, kPositionBytes) != IO_OK) return IO_ERROR;
+  }
   return WriteStringChunk(isave, kNodeNameChunk, name.c_str());
 }
 
 IOResult SceneNode::Load(ILoad* iload) {
   materialNames.clear();
   materialLibrary.clear();
+  position = Point3();
   return ReadChunks(iload, [&](USHORT id) {
+    if (id == kNodePositionChunk) return ReadPosition(iload, position);
     if (id == kNodeMaterialLibraryChunk) return ReadStringChunk(iload, materialLibrary);
     if (id == kNodeRefsChunk) return refs.LoadSize(iload);
     if (id == kNodeNameChunk) return ReadStringChunk(iload, name);

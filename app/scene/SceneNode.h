@@ -6,6 +6,7 @@
 #include <vector>
 #include "app/scene/RefList.h"
 #include "host/Node.h"
+#include "host/Point3.h"
 
 class Modifier;
 class ModContext;
@@ -30,6 +31,12 @@ class SceneNode : public INode {
   // The material library file the node's mesh came with (an OBJ file's "mtllib"), or empty.
   const std::string& MaterialLibrary() const { return materialLibrary; }
   void SetMaterialLibrary(std::string file) { materialLibrary = std::move(file); }
+  // Where the node stands in the world. It moves where the node is drawn, never
+  // its object: the stack, the morph and every mesh written see the object in
+  // its own space.
+  const Point3& Position() const { return position; }
+  // Moves the node; recorded for undo while the host records.
+  void SetPosition(const Point3& p);
 
   Object* GetObjectRef() override;
   // Replaces the base object; the old one is deleted when nothing else holds it.
@@ -82,6 +89,7 @@ class SceneNode : public INode {
   std::string name;
   std::vector<std::string> materialNames;
   std::string materialLibrary;
+  Point3 position;
   RefList refs;  // 0 the base object, 1.. the modifiers bottom first
   std::vector<std::unique_ptr<ModContext>> contexts;
   Cache cache;

@@ -80,7 +80,10 @@ nlohmann::json PageStateJson(HostApp& app, const nlohmann::json& nodeExtras) {
   Scene& scene = app.GetScene();
   nlohmann::json nodes = nlohmann::json::array();
   for (SceneNode* node : scene.Nodes()) {
-    nlohmann::json n = {{"name", node->GetName()}, {"editable", dynamic_cast<TriObject*>(node->GetObjectRef()) != nullptr}};
+    const Point3& at = node->Position();
+    nlohmann::json n = {{"name", node->GetName()},
+                        {"editable", dynamic_cast<TriObject*>(node->GetObjectRef()) != nullptr},
+                        {"position", {at.x, at.y, at.z}}};
     nlohmann::json stack = nlohmann::json::array();
     for (int i = 0; i < node->NumModifiers(); ++i)
       if (Modifier* mod = node->GetModifier(i)) {

@@ -4,13 +4,16 @@
 
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <limits>
 
 #include "ModuleFixture.h"
 #include "app/scene/Primitives.h"
+#include "host/SceneChunks.h"
 #include "host/SceneIO.h"
 
 namespace fs = std::filesystem;
@@ -106,6 +109,67 @@ TEST_F(SceneFiles, SavingTwiceGivesTheSameBytes) {
   ASSERT_TRUE(app.OpenScene(Path("a.bcs"), error)) << error;
   ASSERT_TRUE(app.SaveScene(Path("b.bcs"), error)) << error;
   EXPECT_EQ(Read(Path("a.bcs")), Read(Path("b.bcs")));
+}
+
+// A file from before nodes had a position opens with every node at the origin
+// and, since nodes that never moved write nothing of it, saves as it was.
+TEST_F(SceneFiles, AnOlderFileOpensAtTheOriginAndSavesAsItWas) {
+  const std::string older = std::string(BLENDCRAFT_SOURCE_DIR) + "/fuzz/corpus/scene_file/keyed-plane.bcs";
+  std::string error;
+  ASSERT_TRUE(app.OpenScene(older, error)) << error;
+  ASSERT_GT(app.GetScene().NumNodes(), 0);
+  for (SceneNode* n : app.GetScene().Nodes()) EXPECT_EQ(n->Position(), Point3()) << n->GetName();
+  ASSERT_TRUE(app.SaveScene(Path("again.bcs"), error)) << error;
+  EXPECT_EQ(Read(Path("again.bcs")), Read(older));
+}
+
+TEST_F(SceneFiles, PositionsComeBackAndLeaveTheObjectsAsTheyAre) {
+  BuildScene();
+  Scene& scene = app.GetScene();
+  scene.FindNode("box")->SetPosition(Point3(12.5f, -40.0f, 3.25f));
+  scene.FindNode("mesh")->SetPosition(Point3(-1e30f, 0.0f, 7.0f));
+  std::string error;
+  ASSERT_TRUE(app.SaveScene(Path("moved.bcs"), error)) << error;
+  app.NewScene();
+  ASSERT_TRUE(app.OpenScene(Path("moved.bcs"), error)) << error;
+  EXPECT_EQ(scene.FindNode("box")->Position(), Point3(12.5f, -40.0f, 3.25f));
+  EXPECT_EQ(scene.FindNode("mesh")->Position(), Point3(-1e30f, 0.0f, 7.0f));
+  EXPECT_EQ(scene.FindNode("morphed plane")->Position(), Point3());
+  auto* tri = dynamic_cast<TriObject*>(scene.FindNode("mesh")->GetObjectRef());
+  ASSERT_NE(tri, nullptr);
+  EXPECT_EQ(tri->GetMesh().getVert(2), Point3(1.0f, 2.0f, 3.0f));
+}
+
+// A coordinate that is not a finite number is damage: the file is refused and
+// the open scene stays.
+TEST_F(SceneFiles, APositionThatIsNoFiniteNumberIsRefused) {
+  app.GetScene().CreateNode("moved", new SphereObject())->SetPosition(Point3(1234.5f, -77.25f, 3.0f));
+  std::string error;
+  ASSERT_TRUE(app.SaveScene(Path("good.bcs"), error)) << error;
+  const std::string good = Read(Path("good.bcs"));
+  const float xyz[3] = {1234.5f, -77.25f, 3.0f};
+  const std::size_t at = good.find(std::string(reinterpret_cast<const char*>(xyz), sizeof xyz));
+  ASSERT_NE(at, std::string::npos) << "the position is in the file as three floats";
+  // The file's checksum (bytes 16 to 19 of its header, over what follows byte
+  // 20) is made right again, so that only the value is wrong.
+  auto withValue = [&](int axis, float v) {
+    std::string bytes = good;
+    std::memcpy(bytes.data() + at + axis * sizeof(float), &v, sizeof v);
+    DWORD sum = SceneChecksum(bytes, 20, bytes.size());
+    for (int i = 0; i < 4; ++i) bytes[16 + i] = static_cast<char>((sum >> (8 * i)) & 0xFF);
+    Write(Path("changed.bcs"), bytes);
+    return Path("changed.bcs");
+  };
+  ASSERT_TRUE(app.OpenScene(withValue(1, 5.0f), error)) << error;
+  EXPECT_EQ(app.GetScene().FindNode("moved")->Position(), Point3(1234.5f, 5.0f, 3.0f));
+  app.NewScene();
+  app.GetScene().CreateNode("kept", new SphereObject());
+  for (float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                    -std::numeric_limits<float>::infinity()})
+    for (int axis = 0; axis < 3; ++axis) {
+      EXPECT_FALSE(app.OpenScene(withValue(axis, bad), error)) << bad << " on axis " << axis;
+      EXPECT_EQ(NodeNames(), std::vector<std::string>{"kept"});
+    }
 }
 
 TEST_F(SceneFiles, DamagedFilesAreRefusedAndTheOpenSceneStays) {

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <set>
 
 #include "ProgramRun.h"
 #include "app/cli/DemoMeshes.h"
@@ -47,6 +48,12 @@ TEST_F(Demo, WritesEveryFrameTheSceneAndTheAnimationData) {
   EXPECT_TRUE(fs::exists(dir / "d" / "demo.bc"));
   for (const char* file : {"state.json", "demo-job.json"})
     EXPECT_TRUE(nlohmann::json::accept(FileText(dir / "d" / file))) << file;
+  // The targets stand apart from the base and from each other, so that each is
+  // seen; the frames above are still the base's own object.
+  std::set<nlohmann::json> places;
+  nlohmann::json state = nlohmann::json::parse(FileText(dir / "d" / "state.json"));
+  for (const auto& node : state["nodes"]) places.insert(node["position"]);
+  EXPECT_EQ(places.size(), state["nodes"].size()) << state["nodes"].dump();
 
   ProgramResult scene = Run({"info", "d/demo.bcs"});
   ASSERT_EQ(scene.status, 0) << scene.err;

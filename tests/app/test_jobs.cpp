@@ -120,6 +120,22 @@ INSTANTIATE_TEST_SUITE_P(
                     6,
                     {"does not accept node \"P\": it is not a geometric object"}},
         BadStepCase{"nothing_to_undo", Steps({{JobStepOf("undo")}}), 1, {"nothing to undo"}},
+        BadStepCase{"position_of_two_numbers",
+                    Steps({{Sphere("A", 10), JobStepOf("set-position", {{"node", "A"}, {"position", {1, 2}}})}}),
+                    2,
+                    {"(set-position)", "\"position\" must be [x, y, z]"}},
+        BadStepCase{"position_holding_text",
+                    Steps({{Sphere("A", 10), JobStepOf("set-position", {{"node", "A"}, {"position", {1, "2", 3}}})}}),
+                    2,
+                    {"\"position\" must be [x, y, z]"}},
+        BadStepCase{"position_beyond_single_precision",
+                    Steps({{Sphere("A", 10), JobStepOf("set-position", {{"node", "A"}, {"position", {0, 1e39, 0}}})}}),
+                    2,
+                    {"within the range of single precision"}},
+        BadStepCase{"position_of_no_node",
+                    Steps({{JobStepOf("set-position", {{"node", "Ghost"}, {"position", {0, 0, 0}}})}}),
+                    1,
+                    {"no node \"Ghost\""}},
         BadStepCase{"frame_rate", Steps({{JobStepOf("set-frame-rate", {{"fps", 7}})}}), 1, {"7 frames per second"}},
         BadStepCase{"vertex_out_of_range",
                     Steps({{JobStepOf("import-mesh", {{"file", "m.obj"}, {"node", "M"}}),
@@ -517,6 +533,35 @@ TEST_F(Jobs, SelectedOnlyMovesJustTheSelectedVertices) {
     moved += !(out.getVert(v) == base.getVert(v));
   }
   EXPECT_GT(moved, 0);
+}
+
+// Where a node stands moves only where it is drawn: the morph reads its target's
+// object as it is, and every mesh written is the object's own, wherever the
+// base and the target stand; the state dump says where each stands.
+TEST_F(Jobs, MovedNodesMorphAndWriteTheirObjectsAsTheyAre) {
+  auto frames = [&](const char* out) {
+    return std::vector<json>{JobStepOf("export-mesh", {{"node", "A"}, {"file", std::string(out) + ".obj"}, {"frame", 5}}),
+                             JobStepOf("render", {{"node", "A"}, {"frames", "0-2"}, {"out", out}})};
+  };
+  JobResult r = Run(Steps({ModifiedSphere("A"),
+                           {Sphere("B", 40)},
+                           Pick("B"),
+                           {JobControlStepOf("drag-spinner", "Parameters", RowPercentSpinId(0), {{"value", 40}}),
+                            JobControlStepOf("release-spinner", "Parameters", RowPercentSpinId(0))},
+                           frames("still"),
+                           {JobStepOf("set-position", {{"node", "B"}, {"position", {120, -30.5, 7}}}),
+                            JobStepOf("set-position", {{"node", "A"}, {"position", {-8, 0, 1e-3}}})},
+                           frames("moved"),
+                           {JobStepOf("dump-state", {{"file", "s.json"}})}}));
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(FileText(dir / "moved.obj"), FileText(dir / "still.obj"));
+  for (const char* frame : {"A_0000.obj", "A_0001.obj", "A_0002.obj"})
+    EXPECT_EQ(FileText(dir / "moved" / frame), FileText(dir / "still" / frame)) << frame;
+  json state = json::parse(FileText(dir / "s.json"));
+  std::map<std::string, json> at;
+  for (const json& n : state["nodes"]) at[n["name"]] = n["position"];
+  EXPECT_EQ(at["B"], json({120.0, -30.5, 7.0}));
+  EXPECT_EQ(at["A"], json({-8.0, 0.0, static_cast<double>(1e-3f)}));
 }
 
 TEST_F(Jobs, StateDumpShowsKeysWindowsAndMessageBoxes) {

@@ -50,3 +50,22 @@ def test_each_evaluation_is_a_new_array_of_its_own(keyed_sphere):
     first[:] = 0
     np.testing.assert_array_equal(keyed_sphere.evaluate(frame=7), kept)
     assert not np.shares_memory(keyed_sphere.evaluate(frame=7), keyed_sphere.evaluate(frame=7))
+
+
+def test_where_a_node_stands_moves_none_of_its_positions(keyed_sphere, host, tmp_path):
+    # A node's place in the world is where it is drawn; evaluate() and the files
+    # give the object's own space, wherever the base and its targets stand.
+    frames = (0, 7, 13)
+    before = [bits(keyed_sphere.evaluate(frame=f)).copy() for f in frames]
+    keyed_sphere.position = (-25.5, 4, 1e-3)
+    host.node("Wide").position = (60, 0, 0)
+    for frame, was in zip(frames, before):
+        np.testing.assert_array_equal(bits(keyed_sphere.evaluate(frame=frame)), was)
+    assert keyed_sphere.position == (-25.5, 4.0, pytest.approx(1e-3))
+    host.save_scene(tmp_path / "moved.bcs")
+    host.new_scene()
+    host.open_scene(tmp_path / "moved.bcs")
+    assert host.node("Wide").position == (60.0, 0.0, 0.0)
+    assert host.node("Tall").position == (0.0, 0.0, 0.0)
+    with pytest.raises(ValueError, match="single precision"):
+        host.node("Tall").position = (0, 1e39, 0)

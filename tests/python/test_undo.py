@@ -26,6 +26,8 @@ CASES = [
      lambda base, mod, host: len(host.nodes) == 3),
     ("delete", lambda base, mod, host: host.node("B").delete(), "Delete B",
      lambda base, mod, host: [n.name for n in host.nodes] == ["Base", "A", "B"]),
+    ("position", lambda base, mod, host: setattr(host.node("A"), "position", (40, -2.5, 0)), "Move A",
+     lambda base, mod, host: host.node("A").position == (0, 0, 0)),
     ("add_modifier", lambda base, mod, host: host.node("A").add_modifier(), "Add Blendcraft to A",
      lambda base, mod, host: host.node("A").modifiers == []),
     ("select_vertices", lambda base, mod, host: base.select_vertices([1]), "Select Vertices of Base",

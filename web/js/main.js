@@ -230,6 +230,7 @@ const pickOrSelect = ({ detail: { node } }) => {
 viewport.addEventListener('pick', pickOrSelect);
 nodeList.addEventListener('pick', pickOrSelect);
 nodeList.addEventListener('shown', ({ detail }) => viewport.setShown(detail.node, detail.shown));
+nodeList.addEventListener('move', ({ detail }) => act({ do: 'set-position', node: detail.node, position: detail.position }));
 viewport.addEventListener('rightclick', () => {
   if (state.pickMode) act({ do: 'right-click-view' });
 });

@@ -1,5 +1,6 @@
 // The 3D view: every node's mesh as the host evaluated it, Z up as in the host,
-// the selected nodes outlined, the selected vertices of the node being edited
+// each drawn where the node stands in the world (its mesh stays the object's
+// own, as the host sends it), the selected nodes outlined, the selected vertices of the node being edited
 // shown as points where they are in sight, and the axes in a corner. A click on a
 // node, a right click, and a box drawn in vertex selection mode are reported as
 // events; what they mean is for the caller to send to the host.
@@ -173,6 +174,7 @@ export class Viewport extends EventTarget {
     for (const node of state.nodes) {
       const e = this.nodes.get(node.name);
       if (!e) continue;
+      this.place(e, node.position || [0, 0, 0]);
       e.selected = selected.has(node.name);
       e.edited = state.selection[0] === node.name;
       this.showParts(e);
@@ -184,7 +186,28 @@ export class Viewport extends EventTarget {
       }
     }
     this.state = state;
+    // The page opens on the whole scene once it holds every node where it stands.
+    if (!this.opened && state.nodes.length && state.nodes.every((n) => this.nodes.get(n.name)?.positions)) {
+      this.opened = true;
+      this.frameAll();
+    }
     this.draw();
+  }
+
+  // Where the node stands in the world: its mesh, its selected vertices and its
+  // outline move there together.
+  place(e, [x, y, z]) {
+    if (e.mesh.position.x === x && e.mesh.position.y === y && e.mesh.position.z === z) return;
+    e.mesh.position.set(x, y, z);
+    e.points.position.set(x, y, z);
+    e.mesh.updateMatrixWorld();
+    e.points.updateMatrixWorld();
+    e.outline.update();
+  }
+
+  // The node's box where it stands, or null before its mesh came.
+  worldBox(e) {
+    return e.geometry.boundingBox ? e.geometry.boundingBox.clone().translate(e.mesh.position) : null;
   }
 
   // Shows or hides a node in this view; the host's scene is not touched.
@@ -219,7 +242,7 @@ export class Viewport extends EventTarget {
     const box = new THREE.Box3();
     for (const name of names) {
       const e = this.nodes.get(name);
-      if (e && e.geometry.boundingBox && e.mesh.visible) box.union(e.geometry.boundingBox);
+      if (e && e.geometry.boundingBox && e.mesh.visible) box.union(this.worldBox(e));
     }
     if (box.isEmpty()) return;
     const sphere = box.getBoundingSphere(new THREE.Sphere());
@@ -239,7 +262,7 @@ export class Viewport extends EventTarget {
   screenPointOf(name) {
     const e = this.nodes.get(name);
     if (!e || !e.geometry.boundingSphere) return null;
-    return this.toPage(e.geometry.boundingSphere.center.clone());
+    return this.toPage(e.geometry.boundingSphere.center.clone().add(e.mesh.position));
   }
 
   toPage(point) {
@@ -266,7 +289,7 @@ export class Viewport extends EventTarget {
     const r = this.renderer.domElement.getBoundingClientRect();
     this.camera.updateMatrixWorld();
     for (let i = 0; i < e.positions.length / 3; ++i) {
-      v.set(e.positions[3 * i], e.positions[3 * i + 1], e.positions[3 * i + 2]).project(this.camera);
+      v.set(e.positions[3 * i], e.positions[3 * i + 1], e.positions[3 * i + 2]).add(e.mesh.position).project(this.camera);
       if (v.z > 1) continue;
       const x = r.left + (v.x + 1) / 2 * r.width, y = r.top + (1 - v.y) / 2 * r.height;
       if (x >= left && x <= right && y >= top && y <= bottom) inside.push(i);

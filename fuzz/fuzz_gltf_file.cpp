@@ -1,7 +1,8 @@
 // The glTF reader on arbitrary bytes, as .glb or .gltf from an empty folder of
 // this process (so any external buffer it asks for is missing or refused). What
 // it accepts must hold together: every face names a vertex of its mesh, every
-// target has a delta per vertex, every time a weight per target.
+// target has a delta per vertex, every time a weight per target, every listed
+// animation keys its weights in order.
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -18,8 +19,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return dir.string();
   }();
   std::vector<GltfMesh> meshes;
+  std::vector<GltfAnimation> animations;
   std::string error;
-  if (!ReadGltfBytes(std::string(reinterpret_cast<const char*>(data), size), folder + "/in.gltf", meshes, error)) {
+  if (!ReadGltfBytes(std::string(reinterpret_cast<const char*>(data), size), folder + "/in.gltf", meshes, error,
+                     &animations)) {
     if (error.rfind(folder + "/in.gltf: ", 0) != 0) std::abort();
     return 0;
   }
@@ -32,5 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (t.positions.size() != n) std::abort();
     if (m.weights.size() != m.times.size() * m.targets.size()) std::abort();
   }
+  for (const GltfAnimation& a : animations)
+    if (a.name.empty() || (a.weightChannels > 0 && a.unreadable.empty() && (a.keys == 0 || !(a.start <= a.end))))
+      std::abort();
   return 0;
 }

@@ -20,7 +20,7 @@ void AddInfoCommand(CommandLine& line) {
     bool json = false;
   };
   auto o = std::make_shared<InfoOptions>();
-  Command& c = line.Add("info", "Describe a scene file, a mesh (OBJ, glTF), an animation data file or a channel file");
+  Command& c = line.Add("info", "Describe a scene file, a mesh file (OBJ, glTF, with its animations), an animation data file or a channel file");
   c.app->add_option("file", o->file, "The file")->required();
   c.app->add_flag("--json", o->json, "The same facts as JSON (see docs/info.md)");
   c.work = [o](HostApp& app, std::ostream& out, std::ostream&, std::string& error) {

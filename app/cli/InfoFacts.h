@@ -18,7 +18,8 @@ bool DataFileFacts(const std::string& path, nlohmann::json& facts, std::string& 
 
 // An OBJ or glTF file, read as import-mesh and import-gltf read it: of each mesh
 // its name, vertex, polygon, triangle and texture vertex counts, its morph
-// targets' names and the length of its weights animation. False with error empty
+// targets' names and the length of its weights animation; of a glTF file also
+// every animation it lists, by name, with what it keys. False with error empty
 // when the file is neither (by its .obj, .gltf or .glb name, or a binary glTF's
 // magic).
 bool MeshFileFacts(const std::string& path, nlohmann::json& facts, std::string& error);

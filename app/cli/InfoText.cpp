@@ -1,5 +1,6 @@
 // FactsText: the info command's facts in words, a line each, with at most eight
 // keys shown per value.
+#include <cstdio>
 #include <sstream>
 
 #include "app/cli/InfoFacts.h"
@@ -9,6 +10,29 @@
 namespace {
 
 using nlohmann::json;
+
+// A name from a file as it is shown: control characters written as escapes, so
+// that a name can neither break the text's lines nor drive the terminal.
+std::string Shown(const std::string& name) {
+  std::string out;
+  for (char c : name) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u >= 0x20 && u != 0x7f) {
+      out += c;
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else {
+      char hex[5];
+      std::snprintf(hex, sizeof hex, "\\x%02X", u);
+      out += hex;
+    }
+  }
+  return out;
+}
+
+std::string Shown(const json& name) { return Shown(name.get<std::string>()); }
 
 std::string Number(const json& v) {
   std::ostringstream s;
@@ -23,7 +47,7 @@ std::string Count(std::size_t n, const std::string& word, const std::string& wor
 // ' "Smile"', or nothing for a channel without a name.
 std::string NameText(const json& channel) {
   std::string name = channel.value("name", "");
-  return name.empty() ? "" : " \"" + name + "\"";
+  return name.empty() ? "" : " \"" + Shown(name) + "\"";
 }
 
 std::string FrameText(const json& frame) { return frame.is_number_integer() ? JsonText(frame) : Number(frame); }
@@ -71,7 +95,7 @@ void BlendcraftText(const json& mod, std::ostringstream& s) {
     } else {
       s << ": " << Count(targets.size(), "target") << " (";
       for (std::size_t i = 0; i < targets.size(); ++i)
-        s << (i ? ", " : "") << (targets[i].contains("node") ? targets[i]["node"].get<std::string>() : "compound target");
+        s << (i ? ", " : "") << (targets[i].contains("node") ? Shown(targets[i]["node"]) : "compound target");
       s << ")\n";
     }
     ValuesText(c, s, "        ");
@@ -82,13 +106,13 @@ void BlendcraftText(const json& mod, std::ostringstream& s) {
 
 void SceneText(const json& f, std::ostringstream& s) {
   int tpf = f["ticksPerFrame"];
-  s << f["file"].get<std::string>() << ": scene file, " << Count(f["nodes"].size(), "node") << ", "
+  s << Shown(f["file"]) << ": scene file, " << Count(f["nodes"].size(), "node") << ", "
     << f["framesPerSecond"].get<int>() << " frames per second, animation frames "
     << FrameText(FrameOf(f["animationRange"]["start"].get<long long>(), tpf)) << " to "
     << FrameText(FrameOf(f["animationRange"]["end"].get<long long>(), tpf)) << ", time slider at frame "
     << FrameText(FrameOf(f["time"].get<long long>(), tpf)) << "\n";
   for (const auto& n : f["nodes"]) {
-    s << "  node \"" << n["name"].get<std::string>() << "\"";
+    s << "  node \"" << Shown(n["name"]) << "\"";
     if (n.contains("object")) s << ": " << n["object"].get<std::string>();
     if (n.contains("vertices"))
       s << ", " << Count(n["vertices"].get<std::size_t>(), "vertex", "vertices") << ", "
@@ -103,7 +127,7 @@ void SceneText(const json& f, std::ostringstream& s) {
 
 void DataFileText(const json& f, std::ostringstream& s) {
   const json& channels = f["channels"];
-  s << f["file"].get<std::string>() << ": ";
+  s << Shown(f["file"]) << ": ";
   if (f["kind"] == "channel file") {
     s << "channel file, one channel, " << Count(f["records"].get<std::size_t>(), "record") << " at "
       << f["ticksPerFrame"].get<int>() << " ticks per frame\n";
@@ -120,16 +144,17 @@ void DataFileText(const json& f, std::ostringstream& s) {
 }
 
 void MeshFileText(const json& f, std::ostringstream& s) {
-  s << f["file"].get<std::string>() << ": " << f["kind"].get<std::string>() << ", " << Count(f["meshes"].size(), "mesh", "meshes")
-    << "\n";
+  s << Shown(f["file"]) << ": " << f["kind"].get<std::string>() << ", " << Count(f["meshes"].size(), "mesh", "meshes");
+  if (f.contains("animations")) s << ", " << Count(f["animations"].size(), "animation");
+  s << "\n";
   for (const auto& m : f["meshes"]) {
-    s << "  mesh \"" << m["name"].get<std::string>() << "\": " << Count(m["vertices"].get<std::size_t>(), "vertex", "vertices")
+    s << "  mesh \"" << Shown(m["name"]) << "\": " << Count(m["vertices"].get<std::size_t>(), "vertex", "vertices")
       << ", " << Count(m["polygons"].get<std::size_t>(), "polygon") << " ("
       << Count(m["triangles"].get<std::size_t>(), "triangle") << "), " << Count(m["uvs"].get<std::size_t>(), "texture vertex", "texture vertices")
       << ", " << Count(m["targets"].size(), "morph target");
     if (!m["targets"].empty()) {
       s << " (";
-      for (std::size_t i = 0; i < m["targets"].size(); ++i) s << (i ? ", " : "") << m["targets"][i].get<std::string>();
+      for (std::size_t i = 0; i < m["targets"].size(); ++i) s << (i ? ", " : "") << Shown(m["targets"][i]);
       s << ")";
     }
     s << "\n";
@@ -140,7 +165,21 @@ void MeshFileText(const json& f, std::ostringstream& s) {
         << a["interpolation"].get<std::string>() << "\n";
     }
     if (m.contains("notes"))
-      for (const auto& note : m["notes"]) s << "    " << note.get<std::string>() << "\n";
+      for (const auto& note : m["notes"]) s << "    " << Shown(note) << "\n";
+  }
+  if (!f.contains("animations")) return;
+  for (const auto& a : f["animations"]) {
+    s << "  animation \"" << Shown(a["name"]) << "\": " << Count(a["channels"].get<std::size_t>(), "channel") << ", "
+      << Count(a["samplers"].get<std::size_t>(), "sampler");
+    if (a.contains("weights")) {
+      const json& w = a["weights"];
+      s << ", morph weights in " << Count(w["channels"].get<std::size_t>(), "channel");
+      if (w.contains("unreadable"))
+        s << " whose times cannot be read (" << Shown(w["unreadable"]) << ")";
+      else
+        s << " from " << Number(w["start"]) << " to " << Number(w["end"]) << " seconds, " << Count(w["keys"].get<std::size_t>(), "key");
+    }
+    s << "\n";
   }
 }
 

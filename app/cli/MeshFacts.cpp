@@ -52,7 +52,8 @@ bool MeshFileFacts(const std::string& path, json& facts, std::string& error) {
   }
   if (ext != ".gltf" && ext != ".glb" && !StartsAsGlb(path)) return false;
   std::vector<GltfMesh> meshes;
-  if (!ReadGltfFile(path, meshes, error)) return false;
+  std::vector<GltfAnimation> animations;
+  if (!ReadGltfFile(path, meshes, error, &animations)) return false;
   json list = json::array();
   for (const GltfMesh& g : meshes) {
     json m = MeshCounts(g.base);
@@ -71,6 +72,15 @@ bool MeshFileFacts(const std::string& path, json& facts, std::string& error) {
     if (!g.notes.empty()) m["notes"] = g.notes;
     list.push_back(std::move(m));
   }
-  facts = {{"file", path}, {"kind", "glTF"}, {"meshes", std::move(list)}};
+  json anims = json::array();
+  for (const GltfAnimation& a : animations) {
+    json entry = {{"name", a.name}, {"channels", a.channels}, {"samplers", a.samplers}};
+    if (!a.unreadable.empty())
+      entry["weights"] = {{"channels", a.weightChannels}, {"unreadable", a.unreadable}};
+    else if (a.weightChannels)
+      entry["weights"] = {{"channels", a.weightChannels}, {"keys", a.keys}, {"start", FloatOf(a.start)}, {"end", FloatOf(a.end)}};
+    anims.push_back(std::move(entry));
+  }
+  facts = {{"file", path}, {"kind", "glTF"}, {"meshes", std::move(list)}, {"animations", std::move(anims)}};
   return true;
 }

@@ -3,6 +3,7 @@
 // in the host's axes (Z up); the file's are Y up: a host point (x, y, z) is
 // (x, z, -y) in the file.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -49,6 +50,22 @@ struct GltfMesh {
   std::vector<std::string> notes;
 };
 
+// An animation of a file as the file lists it: its name (else "animation N", N
+// its index), its channels and samplers, and over its channels that animate
+// morph weights (weightChannels of them) their least and greatest times in
+// seconds and the most keys one of them has; or, when the times of one of them
+// cannot be read, why (and no times).
+struct GltfAnimation {
+  std::string name;
+  std::size_t channels = 0;
+  std::size_t samplers = 0;
+  std::size_t weightChannels = 0;
+  std::size_t keys = 0;
+  float start = 0;
+  float end = 0;
+  std::string unreadable;
+};
+
 // Writes meshes to path, a .glb file or a .gltf file with path's stem + ".bin"
 // beside it, each whole or not at all; error names the file on failure. A vertex
 // is written once for each texture coordinate and normal its face corners give
@@ -65,9 +82,11 @@ bool WriteGltfFile(const std::string& path, const std::vector<GltfMesh>& meshes,
 // without one, its default weights at time 0). Accessors may be quantized or
 // sparse. Buffers come from the file itself, data URIs or files in the file's own
 // folder; anything else is refused. On failure meshes is unchanged and error
-// names the file and what is wrong.
-bool ReadGltfFile(const std::string& path, std::vector<GltfMesh>& meshes, std::string& error);
+// names the file and what is wrong. With animations given, it gets every
+// animation the file lists too.
+bool ReadGltfFile(const std::string& path, std::vector<GltfMesh>& meshes, std::string& error,
+                  std::vector<GltfAnimation>* animations = nullptr);
 // The same from the file's bytes; name is its path, whose folder external
 // buffers are read from.
 bool ReadGltfBytes(const std::string& bytes, const std::string& name, std::vector<GltfMesh>& meshes,
-                   std::string& error);
+                   std::string& error, std::vector<GltfAnimation>* animations = nullptr);

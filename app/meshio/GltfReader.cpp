@@ -14,6 +14,7 @@
 #include "app/io/JsonParse.h"
 #include "app/io/WholeFile.h"
 #include "app/meshio/GltfAccessors.h"
+#include "app/meshio/GltfAnimations.h"
 #include "app/meshio/GltfCompression.h"
 #include "app/meshio/GltfFile.h"
 #include "app/meshio/GltfNodes.h"
@@ -489,7 +490,8 @@ bool CheckCost(const tinygltf::Model& model, const std::vector<GltfInstance>& in
 
 }  // namespace
 
-bool ReadGltfBytes(const std::string& given, const std::string& name, std::vector<GltfMesh>& meshes, std::string& error) {
+bool ReadGltfBytes(const std::string& given, const std::string& name, std::vector<GltfMesh>& meshes, std::string& error,
+                   std::vector<GltfAnimation>* animations) {
   std::string patched;
   const std::string& bytes = PatchCompressedBuffers(given, patched) ? patched : given;
   std::error_code ec;
@@ -551,11 +553,13 @@ bool ReadGltfBytes(const std::string& given, const std::string& name, std::vecto
       return false;
     }
   meshes = std::move(read);
+  if (animations) *animations = ListAnimations(model);
   return true;
 }
 
-bool ReadGltfFile(const std::string& path, std::vector<GltfMesh>& meshes, std::string& error) {
+bool ReadGltfFile(const std::string& path, std::vector<GltfMesh>& meshes, std::string& error,
+                  std::vector<GltfAnimation>* animations) {
   std::string bytes;
   if (!ReadFileWhole(path, bytes, error)) return false;
-  return ReadGltfBytes(bytes, path, meshes, error);
+  return ReadGltfBytes(bytes, path, meshes, error, animations);
 }

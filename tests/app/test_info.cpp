@@ -3,6 +3,11 @@
 // header, channels and keys, names from files in any encoding included.
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+
+#include "GltfHandFile.h"
 #include "ProgramRun.h"
 #include "app/jobs/Job.h"
 #include "resources/ResourceIds.h"
@@ -21,6 +26,35 @@ json Sphere(const char* node, double radius) {
 json CountSteps(int count) {
   return json::array({JobControlStepOf("drag-spinner", "Parameters", IDC_NUM_CHANNELS_SPIN, {{"value", count}}),
                       JobControlStepOf("release-spinner", "Parameters", IDC_NUM_CHANNELS_SPIN)});
+}
+
+// A triangle with one morph target under the node "Tri", and two animations:
+// "Blink" keys its weights at 0.5, 1 and 2 seconds; the second, with no name,
+// moves the node and keys its weights at 0 and 4 seconds on a sampler of its own.
+// Accessors: 2 "Blink"'s times, 3 its weights, 6 the unnamed one's weight times, 7
+// their weights.
+GltfHandFile TwoAnimations() {
+  GltfHandFile f;
+  const int pos = f.Accessor({0, 0, 0, 1, 0, 0, 0, 1, 0}, "VEC3");
+  const int lift = f.Accessor({0, 0, 1, 0, 0, 1, 0, 0, 1}, "VEC3");
+  json prim = {{"attributes", {{"POSITION", pos}}}, {"targets", json::array({{{"POSITION", lift}}})}};
+  f.doc["meshes"] = json::array({{{"name", "Tri"}, {"extras", {{"targetNames", {"Lift"}}}}, {"primitives", json::array({prim})}}});
+  f.doc["nodes"] = json::array({{{"name", "Tri"}, {"mesh", 0}}});
+  f.doc["scenes"] = json::array({{{"nodes", json::array({0})}}});
+  auto channel = [](int sampler, const char* path) {
+    return json{{"sampler", sampler}, {"target", {{"node", 0}, {"path", path}}}};
+  };
+  auto sampler = [&f](const std::vector<float>& times, const std::vector<float>& values, const char* type) {
+    const int input = f.Accessor(times, "SCALAR");
+    return json{{"input", input}, {"output", f.Accessor(values, type)}};
+  };
+  json blink = {{"name", "Blink"},
+                {"channels", json::array({channel(0, "weights")})},
+                {"samplers", json::array({sampler({0.5f, 1, 2}, {0, 1, 0}, "SCALAR")})}};
+  json unnamed = {{"channels", json::array({channel(0, "translation"), channel(1, "weights")})},
+                  {"samplers", json::array({sampler({0, 1}, {0, 0, 0, 1, 0, 0}, "VEC3"), sampler({0, 4}, {0, 1}, "SCALAR")})}};
+  f.doc["animations"] = json::array({blink, unnamed});
+  return f;
 }
 
 class Info : public ProgramTest {
@@ -207,3 +241,80 @@ TEST_F(Info, ChannelFileAsJsonHoldsItsRecordsAndTheKeysALoadMakes) {
 }
 
 }  // namespace
+
+// A glTF file's animations are listed by name, an unnamed one by its index, each
+// with its channels and samplers and the span and keys of the morph weights it
+// animates; the mesh keeps the animation an import reads.
+TEST_F(Info, GltfAnimationsAreListedByNameWithTheWeightsTheyKey) {
+  TwoAnimations().Write(dir, "two");
+  ProgramResult text = Run({"info", "two.gltf"});
+  ASSERT_EQ(text.status, 0) << text.err;
+  for (const char* line : {"two.gltf: glTF, 1 mesh, 2 animations\n",
+                           "  animation \"Blink\": 1 channel, 1 sampler, morph weights in 1 channel from 0.5 to 2 seconds, 3 keys\n",
+                           "  animation \"animation 1\": 2 channels, 2 samplers, morph weights in 1 channel from 0 to 4 seconds, 2 keys\n"})
+    EXPECT_NE(text.out.find(line), std::string::npos) << line << " not in:\n" << text.out;
+  json facts = InfoJson("two.gltf");
+  EXPECT_EQ(facts["animations"],
+            json::parse(R"([{"name": "Blink", "channels": 1, "samplers": 1,
+                             "weights": {"channels": 1, "keys": 3, "start": 0.5, "end": 2.0}},
+                            {"name": "animation 1", "channels": 2, "samplers": 2,
+                             "weights": {"channels": 1, "keys": 2, "start": 0.0, "end": 4.0}}])"));
+  EXPECT_EQ(facts["meshes"][0]["animation"]["keys"], 3) << facts.dump();
+
+  // A glTF file without animations lists none.
+  GltfHandFile still = TwoAnimations();
+  still.doc.erase("animations");
+  still.Write(dir, "still");
+  EXPECT_EQ(InfoJson("still.gltf")["animations"], json::array());
+  EXPECT_NE(Run({"info", "still.gltf"}).out.find("still.gltf: glTF, 1 mesh, 0 animations\n"), std::string::npos);
+}
+
+// Animations from a file written to mislead: what the format lets a file hold is
+// shown safely, what it does not is refused in one line; never a crash.
+TEST_F(Info, HostileAnimationsAreShownSafelyOrRefused) {
+  struct HostileCase {
+    const char* name;
+    std::function<void(json& doc)> change;
+    int status;
+    std::vector<std::string> said;  // in the text (status 0) or the error
+  };
+  const std::uint64_t huge = 1000000000000;
+  const HostileCase cases[] = {
+      // A name that is no string is no name: the animation is shown by its index.
+      {"name_not_a_string", [](json& d) { d["animations"][0]["name"] = 42; d["animations"][1]["name"] = {{"a", {1}}}; }, 0,
+       {"  animation \"animation 0\": 1 channel", "  animation \"animation 1\": 2 channels"}},
+      // A name cannot add lines of its own nor drive the terminal.
+      {"name_breaking_lines", [](json& d) { d["animations"][0]["name"] = "Blink\n  animation \"Fake\": 9 channels\x1b[2J\t"; }, 0,
+       {"  animation \"Blink\\n  animation \"Fake\": 9 channels\\x1B[2J\\t\": 1 channel"}},
+      // Times an import does not read may be damaged: the file is still read
+      // and the animation says why its times are not shown.
+      {"huge_count_of_times_not_imported", [huge](json& d) { d["accessors"][6]["count"] = huge; d["accessors"][7]["count"] = huge; }, 0,
+       {"  animation \"animation 1\": 2 channels, 2 samplers, morph weights in 1 channel whose times cannot be read "
+        "(channel 1's times: 1000000000000 elements leave its buffer view)"}},
+      // Times the import reads are refused as the import refuses them.
+      {"huge_count_of_times_imported", [huge](json& d) { d["accessors"][2]["count"] = huge; d["accessors"][3]["count"] = huge; }, 1,
+       {"two.gltf", "1000000000000 elements leave its buffer view"}},
+      {"count_beyond_64_bits", [](json& d) { d["accessors"][6]["count"] = 1e30; d["accessors"][7]["count"] = 1e30; }, 1,
+       {"two.gltf", "'count' property is not a positive integer"}},
+      {"sampler_out_of_range", [](json& d) { d["animations"][1]["channels"][1]["sampler"] = 1000000; }, 1,
+       {"two.gltf", "animation 1 channel 1 names no sampler"}},
+  };
+  for (const HostileCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    GltfHandFile f = TwoAnimations();
+    c.change(f.doc);
+    f.Write(dir, "two");
+    ProgramResult r = Run({"info", "two.gltf"});
+    ASSERT_EQ(r.status, c.status) << r.out << r.err;
+    if (c.status != 0) {
+      ExpectOneLineSaying(r, c.said);
+      continue;
+    }
+    for (const std::string& words : c.said) EXPECT_NE(r.out.find(words), std::string::npos) << words << " not in:\n" << r.out;
+    // One line for the file, three for the mesh (its weights, the note that its
+    // transform's animation is not read), one per animation.
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 6) << r.out;
+    EXPECT_EQ(r.out.find('\x1b'), std::string::npos) << r.out;
+    EXPECT_EQ(InfoJson("two.gltf")["animations"].size(), 2u);
+  }
+}

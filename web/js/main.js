@@ -38,8 +38,9 @@ async function act(step, inputTime) {
   const reply = await socket.step(step);
   if (inputTime !== undefined) {
     const applied = performance.now() - inputTime;
-    viewport.addEventListener('drawn', () => page.latencies.push({ applied, drawn: performance.now() - inputTime, host: reply.hostMs }), { once: true });
-    viewport.draw();
+    // The host's state came before its answer and asked for a drawing, which
+    // may have been made already.
+    viewport.whenDrawn((at) => page.latencies.push({ applied, drawn: at - inputTime, host: reply.hostMs }));
   }
   if (!reply.ok) {
     page.errors.push(reply.error);

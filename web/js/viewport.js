@@ -7,11 +7,14 @@
 import * as THREE from 'three';
 import { OrbitControls } from 'three/addons/controls/OrbitControls.js';
 import { MESH_FACES } from './socket.js';
+import { makeRenderer } from './renderer.js';
+import { StillLayer } from './still-layer.js';
+import { NormalsPool } from './normals.js';
 
 const COLOUR = 0x9aa7b8;
 const SELECTED = 0xf0a030;
 const VERTEX_COLOUR = 0xff3030;
-const BIG_MESH = 20000; // vertices
+const RESTING_MS = 250; // a mesh unchanged this long gets its new normals
 
 export class Viewport extends EventTarget {
   constructor(element) {
@@ -22,8 +25,10 @@ export class Viewport extends EventTarget {
     this.selectMode = false;
     this.framed = false;
 
-    this.renderer = new THREE.WebGLRenderer({ antialias: true, preserveDrawingBuffer: true });
+    this.renderer = makeRenderer();
     this.renderer.setPixelRatio(window.devicePixelRatio);
+    this.still = new StillLayer(this.renderer);
+    this.normals = new NormalsPool();
     element.appendChild(this.renderer.domElement);
     this.scene = new THREE.Scene();
     this.scene.background = new THREE.Color(0x3b3f45);
@@ -63,15 +68,26 @@ export class Viewport extends EventTarget {
     this.draw();
   }
 
+  // Nothing is drawn before the host's first state, which comes after the
+  // meshes it holds: a drawing in between would hold the page's thread while
+  // the meshes still come.
   draw() {
-    if (this.drawPending) return;
+    if (this.drawPending || !this.state) return;
     this.drawPending = true;
     requestAnimationFrame(() => {
       this.drawPending = false;
-      this.renderer.render(this.scene, this.camera);
+      this.still.render(this.scene, this.camera);
       this.drawAxes();
       this.dispatchEvent(new Event('drawn'));
+      this.drawnAt = performance.now();
     });
+  }
+
+  // Calls done(time) once the view shows what it holds now: at the end of the
+  // drawing asked for, or at once with the end of the last one when none is.
+  whenDrawn(done) {
+    if (this.drawPending) this.addEventListener('drawn', () => done(performance.now()), { once: true });
+    else done(this.drawnAt);
   }
 
   drawAxes() {
@@ -111,7 +127,10 @@ export class Viewport extends EventTarget {
     return e;
   }
 
-  // A mesh frame from the host: the node's faces or its positions.
+  // A mesh frame from the host: the node's faces or its positions. The frame's
+  // arrays are drawn from as they came, without a copy. The view is drawn when
+  // the host's state comes, which follows its mesh frames (applyState), so that
+  // the frames of many meshes make one drawing.
   applyMesh({ kind, name, values }) {
     const e = this.entry(name);
     if (kind === MESH_FACES) {
@@ -119,38 +138,65 @@ export class Viewport extends EventTarget {
       e.geometry.setIndex(new THREE.BufferAttribute(values, 1));
     } else {
       e.positions = values;
-      const attribute = e.geometry.getAttribute('position');
-      if (attribute && attribute.array.length === values.length) {
-        attribute.array.set(values);
-        attribute.needsUpdate = true;
-      } else {
-        e.geometry.setAttribute('position', new THREE.BufferAttribute(new Float32Array(values), 3));
-      }
+      this.put(e.geometry, 'position', values);
       this.updatePoints(e);
     }
-    this.shade(e);
+    this.shade(name, e);
     e.geometry.computeBoundingSphere();
     e.geometry.computeBoundingBox();
     e.outline.update();
     if (!this.framed && e.positions && e.positions.length) this.frameAll();
+  }
+
+  // An attribute holding values in place; the one there already (and its GPU
+  // buffer) is kept while the count stays.
+  put(geometry, key, values) {
+    const attribute = geometry.getAttribute(key);
+    if (attribute && attribute.array.length === values.length) {
+      attribute.array = values;
+      attribute.needsUpdate = true;
+    } else {
+      geometry.setAttribute(key, new THREE.BufferAttribute(values, 3));
+    }
+  }
+
+  // Normals of the new positions, from a worker. Until a mesh has normals for
+  // its vertices it is drawn faceted, from the positions alone. While its
+  // positions keep changing (a drag), the normals wait for it to rest a moment:
+  // each change of them is one more upload and one more drawing of the mesh.
+  shade(name, e) {
+    if (!e.positions || !e.faces) return;
+    e.changed = performance.now();
+    const normals = e.geometry.getAttribute('normal');
+    if (!normals || normals.array.length !== e.positions.length) {
+      e.geometry.deleteAttribute('normal');
+      this.setFaceted(e, true);
+    }
+    this.normals.request(name, e.faces, e.positions, (values) => {
+      e.shadeWith = values;
+      this.putNormals(name, e);
+    });
+  }
+
+  putNormals(name, e) {
+    clearTimeout(e.shading);
+    const values = e.shadeWith;
+    if (this.nodes.get(name) !== e || !values || values.length !== e.positions.length) return;
+    const wait = e.changed + RESTING_MS - performance.now();
+    if (wait > 0 && !e.mesh.material.flatShading) {
+      e.shading = setTimeout(() => this.putNormals(name, e), wait);
+      return;
+    }
+    e.shadeWith = null;
+    this.put(e.geometry, 'normal', values);
+    this.setFaceted(e, false);
     this.draw();
   }
 
-  // Normals from the new positions: at once for a small mesh; for a big one a
-  // little later, so that a drag shows each new shape without waiting for them.
-  shade(e) {
-    const count = e.positions ? e.positions.length / 3 : 0;
-    clearTimeout(e.shading);
-    if (count <= BIG_MESH) {
-      e.geometry.computeVertexNormals();
-      return;
-    }
-    e.shading = setTimeout(() => {
-      e.geometry.computeVertexNormals();
-      this.draw();
-    }, 150);
-    const normals = e.geometry.getAttribute('normal');
-    if (!normals || normals.count !== count) e.geometry.computeVertexNormals();
+  setFaceted(e, on) {
+    if (e.mesh.material.flatShading === on) return;
+    e.mesh.material.flatShading = on;
+    e.mesh.material.needsUpdate = true;
   }
 
   updatePoints(e) {
@@ -168,6 +214,7 @@ export class Viewport extends EventTarget {
       if (!names.has(name)) {
         this.scene.remove(e.mesh, e.points, e.outline);
         e.geometry.dispose();
+        this.normals.forget(name);
         this.nodes.delete(name);
       }
     const selected = new Set(state.selection);

@@ -53,6 +53,29 @@ export function ballScene(dir) {
   return 'scene.bcs';
 }
 
+// A plane of 100 489 vertices (317 x 317) carrying the modifier with channels
+// in use, each with its own target plane at Percent 5 (the targets of other
+// widths, so each is another mesh), saved as heavy.bcs.
+export function heavyScene(dir, channels) {
+  const segs = 316;
+  const plane = (node, width) => ({ do: 'create-primitive', type: 'plane', node,
+                                    params: { width, length: 200, widthSegs: segs, lengthSegs: segs } });
+  const steps = [plane('Base', 200), { do: 'add-modifier', node: 'Base' }, { do: 'select', node: 'Base' },
+                 { do: 'drag-spinner', window: 'Parameters', control: 1057, value: channels },
+                 { do: 'release-spinner', window: 'Parameters', control: 1057 }];
+  for (let c = 0; c < channels; ++c) {
+    steps.push(plane(`Target ${c + 1}`, 150 + 10 * c),
+               { do: 'click', window: 'Parameters', control: 1071 + c },
+               { do: 'click', window: 'Channel Settings', control: 1000 },
+               { do: 'pick-node', node: `Target ${c + 1}` },
+               { do: 'drag-spinner', window: 'Parameters', control: 1101 + c, value: 5 },
+               { do: 'release-spinner', window: 'Parameters', control: 1101 + c });
+  }
+  steps.push({ do: 'click', window: 'Parameters', control: 1071 }, { do: 'save-scene', file: 'heavy.bcs' });
+  runJob(dir, steps);
+  return 'heavy.bcs';
+}
+
 // `blendcraft serve` on a free port (or the one given) in dir; resolves once it
 // prints its address.
 export function startServer(dir, scene, extra = [], port = 0) {
@@ -168,4 +191,32 @@ export async function dragSpinner(page, windowTitle, id, pixels) {
     const r = await window.blendcraft.socket.request({ session: true });
     return r.job.steps.at(-1).do === 'release-spinner';
   });
+}
+
+// Drags a spinner with moves mouse events 16 ms apart, each step pixels up (down
+// when negative), and lets go; answers the page's latencies of the actions the
+// moves became (see main.js).
+export async function dragLatencies(page, windowTitle, id, moves, step = 5) {
+  await page.evaluate(() => { window.blendcraft.latencies.length = 0; });
+  const box = await control(page, windowTitle, id).boundingBox();
+  const x = box.x + box.width / 2, y = box.y + box.height / 2;
+  await page.mouse.move(x, y);
+  await page.mouse.down();
+  for (let i = 1; i <= moves; ++i) {
+    await page.mouse.move(x, y - i * step);
+    await page.waitForTimeout(16);
+  }
+  await page.mouse.up();
+  await page.waitForFunction(async () => {
+    const r = await window.blendcraft.socket.request({ session: true });
+    return r.job.steps.at(-1).do === 'release-spinner';
+  });
+  return page.evaluate(() => window.blendcraft.latencies);
+}
+
+// The median, 90th percentile and largest of one field of latency samples, in ms to a tenth.
+export function latencyQuantiles(samples, key) {
+  const v = samples.map((s) => s[key]).sort((a, b) => a - b);
+  const at = (q) => Math.round(v[Math.min(v.length - 1, Math.floor(q * v.length))] * 10) / 10;
+  return { median: at(0.5), p90: at(0.9), max: at(1) };
 }

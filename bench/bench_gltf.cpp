@@ -3,7 +3,10 @@
 // 101 evaluations it takes; each file's size against what it must hold.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <utility>
 
 #include "MorphScene.h"
 #include "StreamingRead.h"
@@ -24,7 +27,8 @@ MorphScene& Scene3() {
   return s;
 }
 
-// One evaluation at a time the node has not cached.
+// One evaluation at a time the node has not cached; its vertices read where the
+// evaluation left them (a write access would copy them first).
 double EvaluationSeconds(MorphScene& s, int frames) {
   static int at = 0;
   return FastestSeconds(5, [&] {
@@ -32,9 +36,22 @@ double EvaluationSeconds(MorphScene& s, int frames) {
       Mesh m;
       std::string error;
       NodeMeshAt(s.base, (at++ % (kLast + 1)) * GetTicksPerFrame(), m, error);
-      benchmark::DoNotOptimize(m.verts.data());
+      benchmark::DoNotOptimize(std::as_const(m.verts).data());
     }
   });
+}
+
+// The fastest of reps runs of f, each writing path anew: the file of the run
+// before is removed untimed, since replacing a file makes the file system start
+// putting the new one's blocks on the disk at the rename, which would time the
+// disk rather than the writer.
+double FreshFileSeconds(int reps, const fs::path& path, const std::function<void()>& f) {
+  double best = 1e30;
+  for (int r = 0; r < reps; ++r) {
+    fs::remove(path);
+    best = std::min(best, FastestSeconds(1, f));
+  }
+  return best;
 }
 
 void Export(benchmark::State& state, GltfMode mode, const char* name, int evaluations) {
@@ -44,11 +61,13 @@ void Export(benchmark::State& state, GltfMode mode, const char* name, int evalua
   std::string error;
   for (auto _ : state)
     if (!ExportGltf(*s.scene, {s.base}, 0, kLast, mode, path.string(), notes, error)) state.SkipWithError(error.c_str());
-  const double exportSeconds = FastestSeconds(3, [&] { ExportGltf(*s.scene, {s.base}, 0, kLast, mode, path.string(), notes, error); });
+  const double exportSeconds =
+      FreshFileSeconds(3, path, [&] { ExportGltf(*s.scene, {s.base}, 0, kLast, mode, path.string(), notes, error); });
   const double evalSeconds = EvaluationSeconds(s, evaluations);
   // Writing the file's bytes alone, for what the disk takes of the export.
   const std::string same(static_cast<std::size_t>(fs::file_size(path)), 'x');
-  const double writeSeconds = FastestSeconds(3, [&] { WriteFileWhole((path.parent_path() / "same-bytes").string(), same, error); });
+  const fs::path samePath = path.parent_path() / "same-bytes";
+  const double writeSeconds = FreshFileSeconds(3, samePath, [&] { WriteFileWhole(samePath.string(), same, error); });
   const double n = s.vertices, frames = kLast + 1;
   const double targets = mode == GltfMode::kBaked ? frames : kChannels;
   // Positions, normals, indices and texture coordinates of the base; a position

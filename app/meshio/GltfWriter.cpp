@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cctype>
 #include <cmath>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/io/JsonText.h"
+#include "app/io/LargeArray.h"
 #include "app/io/WholeFile.h"
 #include "app/meshio/GltfFile.h"
 #include "app/meshio/GltfVertexCopies.h"
@@ -32,17 +34,28 @@ class Builder {
   // A buffer view of size bytes at the end of the buffer, 4-byte aligned as
   // every accessor needs; the caller fills them.
   char* View(std::size_t size, int target, int& index) {
-    bin.resize((bin.size() + 3) / 4 * 4);
+    const std::size_t end = bin.size(), at = (end + 3) / 4 * 4;
+    Grow(at + size);
+    std::memset(bin.data() + end, 0, at - end);
     tinygltf::BufferView view;
     view.buffer = 0;
-    view.byteOffset = bin.size();
+    view.byteOffset = at;
     view.byteLength = size;
     view.target = target;
-    bin.resize(bin.size() + size);
     model.bufferViews.push_back(view);
     index = static_cast<int>(model.bufferViews.size()) - 1;
     return bin.data() + view.byteOffset;
   }
+  // Room for size bytes, made ahead (at least double) so that bytes seldom move.
+  void Reserve(std::size_t size) {
+    if (size > bin.capacity()) bin.reserve(std::max(size, 2 * bin.capacity()));
+  }
+  // The buffer holding size bytes, its new ones as they are.
+  void Grow(std::size_t size) {
+    Reserve(size);
+    bin.resize(size);
+  }
+
   int View(const void* bytes, std::size_t size, int target) {
     int index = 0;
     std::memcpy(View(size, target, index), bytes, size);
@@ -65,28 +78,36 @@ class Builder {
 
   // count points, point(i) for each, in the file's axes, with the bounds glTF
   // asks of positions; laid out over the host's pool, each block's bounds
-  // gathered after (minima and maxima are exact in any order).
+  // gathered after (minima and maxima are exact in any order). finite, when
+  // given, tells whether every point was.
   template <class Point>
-  int Points(std::size_t count, bool bounds, Point point) {
+  int Points(std::size_t count, bool bounds, Point point, bool* finite = nullptr) {
     int view = 0;
     auto* at = reinterpret_cast<float*>(View(count * 3 * sizeof(float), TINYGLTF_TARGET_ARRAY_BUFFER, view));
     constexpr std::size_t kBlock = 16384;
     const std::size_t blocks = (count + kBlock - 1) / kBlock;
     std::vector<std::array<float, 6>> box(blocks, {INFINITY, INFINITY, INFINITY, -INFINITY, -INFINITY, -INFINITY});
+    std::atomic<bool> allFinite{true};
     ParallelFor(static_cast<int>(blocks), 1, [&](int begin, int end) {
+      bool blockFinite = true;
       for (auto k = static_cast<std::size_t>(begin); k < static_cast<std::size_t>(end); ++k) {
-        std::array<float, 6>& bx = box[k];
+        // The bounds in locals, which the stores cannot reach.
+        float lo[3] = {INFINITY, INFINITY, INFINITY}, hi[3] = {-INFINITY, -INFINITY, -INFINITY};
         for (std::size_t i = k * kBlock; i < std::min(count, (k + 1) * kBlock); ++i) {
           const Point3 q = ToFile(point(i));
           const float c[3] = {q.x, q.y, q.z};
-          std::memcpy(at + 3 * i, c, sizeof c);
-          for (int j = 0; j < 3; ++j) {
-            bx[static_cast<std::size_t>(j)] = std::min(bx[static_cast<std::size_t>(j)], c[j]);
-            bx[static_cast<std::size_t>(j) + 3] = std::max(bx[static_cast<std::size_t>(j) + 3], c[j]);
+          for (std::size_t j = 0; j < 3; ++j) {
+            at[3 * i + j] = c[j];
+            lo[j] = std::min(lo[j], c[j]);
+            hi[j] = std::max(hi[j], c[j]);
           }
+          blockFinite &= std::isfinite(c[0]) && std::isfinite(c[1]) && std::isfinite(c[2]);
         }
+        box[k] = {lo[0], lo[1], lo[2], hi[0], hi[1], hi[2]};
       }
+      if (!blockFinite) allFinite = false;
     });
+    if (finite) *finite = allFinite;
     std::vector<double> min, max;
     if (bounds && count > 0) {
       min = {INFINITY, INFINITY, INFINITY};
@@ -109,14 +130,21 @@ class Builder {
   }
 
   tinygltf::Model model;
-  std::string bin;  // the one buffer's bytes, kept out of the model
+  LargeArray<char> bin;  // the one buffer's bytes, kept out of the model
 };
 
-bool Finite(const std::vector<Point3>& points) {
-  for (const Point3& p : points)
-    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return false;
-  return true;
+bool Finite(const Point3* points, std::size_t count) {
+  std::atomic<bool> finite{true};
+  ParallelFor(static_cast<int>(count), 65536, [&](int begin, int end) {
+    for (auto i = static_cast<std::size_t>(begin); i < static_cast<std::size_t>(end); ++i)
+      if (!std::isfinite(points[i].x) || !std::isfinite(points[i].y) || !std::isfinite(points[i].z)) {
+        finite = false;
+        return;
+      }
+  });
+  return finite;
 }
+bool Finite(const std::vector<Point3>& points) { return Finite(points.data(), points.size()); }
 
 // A plain colour per material id, told apart at a glance.
 std::vector<double> MaterialColour(MtlID id) {
@@ -126,15 +154,15 @@ std::vector<double> MaterialColour(MtlID id) {
   return {c[0], c[1], c[2], 1.0};
 }
 
-int UintAccessor(Builder& b, const std::vector<std::uint32_t>& values, int target) {
-  int view = b.View(values.data(), values.size() * sizeof(std::uint32_t), target);
-  return b.Accessor(view, TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT, TINYGLTF_TYPE_SCALAR, values.size());
+int UintAccessor(Builder& b, const std::uint32_t* values, std::size_t count, int target) {
+  int view = b.View(values, count * sizeof(std::uint32_t), target);
+  return b.Accessor(view, TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT, TINYGLTF_TYPE_SCALAR, count);
 }
 
 // A record's integers in the narrowest unsigned type that holds them all.
 int NarrowAccessor(Builder& b, const std::vector<std::uint32_t>& values) {
   const std::uint32_t top = values.empty() ? 0 : *std::max_element(values.begin(), values.end());
-  if (top > 0xFFFFu) return UintAccessor(b, values, 0);
+  if (top > 0xFFFFu) return UintAccessor(b, values.data(), values.size(), 0);
   const std::size_t size = top > 0xFFu ? 2 : 1;
   int view = 0;
   char* at = b.View(values.size() * size, 0, view);
@@ -147,7 +175,20 @@ int NarrowAccessor(Builder& b, const std::vector<std::uint32_t>& values) {
                     TINYGLTF_TYPE_SCALAR, values.size());
 }
 
-bool AddMesh(Builder& b, const GltfMesh& m, int nodeIndex, tinygltf::Animation& animation, std::string& error) {
+// The most bytes m's arrays take once its vertices are laid out: positions,
+// normals, texture coordinates and each target's deltas per vertex, indices and
+// the record per face, copies, times, weights, and each view's alignment.
+std::size_t MeshBytes(const GltfMesh& m, const GltfVertexCopies& copies) {
+  const std::size_t count = copies.hostOf.size(), faces = m.base.faces.size();
+  std::size_t bytes = 32 * count + 20 * faces + 4 * (count - m.base.verts.size()) + 4 * (m.times.size() + m.weights.size());
+  for (const GltfMorphTarget& t : m.targets) bytes += 12 * count * (!t.normals.empty() || t.fillsNormals ? 2 : 1);
+  return bytes + 4 * (8 + 2 * m.targets.size() + copies.primitives.size());
+}
+
+// Adds m's node, mesh and weights channel; false with error, and filled set when
+// the error is a target's fill's own.
+bool AddMesh(Builder& b, const GltfMesh& m, int nodeIndex, tinygltf::Animation& animation, std::string& error,
+             bool& filled) {
   const Mesh& base = m.base;
   const std::size_t n = base.verts.size();
   if (n == 0) {
@@ -161,6 +202,7 @@ bool AddMesh(Builder& b, const GltfMesh& m, int nodeIndex, tinygltf::Animation& 
   GltfVertexCopies copies;
   if (!CopyVertices(m, copies, error)) return false;
   const std::size_t count = copies.hostOf.size();
+  b.Reserve(b.bin.size() + MeshBytes(m, copies));
   const bool hasNormals = !m.normals.empty() && Finite(m.normals);
   const std::vector<std::uint32_t>& hostOf = copies.hostOf;
   const std::vector<std::uint32_t>& normalOf = copies.normalOf;
@@ -173,17 +215,34 @@ bool AddMesh(Builder& b, const GltfMesh& m, int nodeIndex, tinygltf::Animation& 
   const int uv = copies.uvs.empty() ? -1 : b.Floats(copies.uvs, TINYGLTF_TYPE_VEC2, count, false);
   std::vector<std::map<std::string, int>> targets;
   tinygltf::Value::Array names, sources;
+  // Filled targets' deltas, one target at a time.
+  LargeArray<Point3> filledPositions, filledNormals;
   for (const GltfMorphTarget& t : m.targets) {
-    if (t.positions.size() != n || !Finite(t.positions) ||
-        (!t.normals.empty() && (t.normals.size() != m.normals.size() || !Finite(t.normals)))) {
+    const Point3* positions = t.positions.data();
+    const Point3* normals = t.normals.empty() ? nullptr : t.normals.data();
+    bool sized = t.positions.size() == n && (!normals || t.normals.size() == m.normals.size());
+    if (t.fill) {
+      filledPositions.resize(n);
+      filledNormals.resize(t.fillsNormals ? m.normals.size() : 0);
+      if (!t.fill(filledPositions.data(), t.fillsNormals ? filledNormals.data() : nullptr, error)) {
+        filled = true;
+        return false;
+      }
+      positions = filledPositions.data();
+      normals = t.fillsNormals ? filledNormals.data() : nullptr;
+      sized = true;
+    }
+    // Every vertex has a copy at its own index, so the copies' deltas are all of them.
+    bool finite = sized && (!normals || Finite(normals, m.normals.size()));
+    std::map<std::string, int> target;
+    if (finite) target["POSITION"] = b.Points(count, true, [&](std::size_t i) { return positions[hostOf[i]]; }, &finite);
+    if (!finite) {
       error = "morph target " + t.name + " of " + m.name + " does not have one finite delta per vertex";
       return false;
     }
-    std::map<std::string, int> target;
-    target["POSITION"] = b.Points(count, true, [&](std::size_t i) { return t.positions[hostOf[i]]; });
-    if (!t.normals.empty() && hasNormals)
+    if (normals && hasNormals)
       target["NORMAL"] = b.Points(count, false, [&](std::size_t i) {
-        return normalOf[i] == GltfVertexCopies::kNone ? Point3(0, 0, 0) : t.normals[normalOf[i]];
+        return normalOf[i] == GltfVertexCopies::kNone ? Point3(0, 0, 0) : normals[normalOf[i]];
       });
     targets.push_back(target);
     names.emplace_back(Utf8Text(t.name));
@@ -204,10 +263,8 @@ bool AddMesh(Builder& b, const GltfMesh& m, int nodeIndex, tinygltf::Animation& 
     prim.attributes["POSITION"] = position;
     if (normal >= 0) prim.attributes["NORMAL"] = normal;
     if (uv >= 0) prim.attributes["TEXCOORD_0"] = uv;
-    std::vector<std::uint32_t> indices(copies.indices.begin() + static_cast<std::ptrdiff_t>(3 * at),
-                                       copies.indices.begin() + static_cast<std::ptrdiff_t>(3 * (at + faces)));
+    prim.indices = UintAccessor(b, copies.indices.data() + 3 * at, 3 * faces, TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER);
     at += faces;
-    prim.indices = UintAccessor(b, indices, TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER);
     tinygltf::Material material;
     material.name = Utf8Text(id < m.materialNames.size() && !m.materialNames[id].empty() ? m.materialNames[id]
                                                                                           : "Material " + std::to_string(id + 1));
@@ -235,7 +292,7 @@ bool AddMesh(Builder& b, const GltfMesh& m, int nodeIndex, tinygltf::Animation& 
   tinygltf::Value::Object own;
   own["vertexCount"] = tinygltf::Value(static_cast<int>(n));
   if (count > n)
-    own["copies"] = tinygltf::Value(UintAccessor(b, std::vector<std::uint32_t>(hostOf.begin() + static_cast<std::ptrdiff_t>(n), hostOf.end()), 0));
+    own["copies"] = tinygltf::Value(UintAccessor(b, hostOf.data() + n, count - n, 0));
   if (!copies.faceOrder.empty()) {
     // Smoothing groups, and the edge bits that make triangles polygons.
     std::vector<std::uint32_t> groups, edges;
@@ -308,14 +365,6 @@ bool WriteGltfFile(const std::string& path, const std::vector<GltfMesh>& meshes,
     return false;
   }
   Builder b;
-  // The buffer's size, near enough that it is laid out without moving.
-  std::size_t bytes = 0;
-  for (const GltfMesh& m : meshes) {
-    const std::size_t n = m.base.verts.size();
-    bytes += 64 + 40 * n + 16 * m.base.faces.size() + 8 * m.times.size() + 4 * m.weights.size();
-    for (const GltfMorphTarget& t : m.targets) bytes += 8 + 12 * (t.positions.size() + t.normals.size());
-  }
-  b.bin.reserve(bytes);
   b.model.asset.version = "2.0";
   b.model.asset.generator = "Blendcraft";
   tinygltf::Animation animation;
@@ -323,8 +372,9 @@ bool WriteGltfFile(const std::string& path, const std::vector<GltfMesh>& meshes,
   tinygltf::Scene scene;
   for (const GltfMesh& m : meshes) {
     scene.nodes.push_back(static_cast<int>(b.model.nodes.size()));
-    if (!AddMesh(b, m, static_cast<int>(b.model.nodes.size()), animation, error)) {
-      error = "cannot write " + path + ": " + error;
+    bool filled = false;
+    if (!AddMesh(b, m, static_cast<int>(b.model.nodes.size()), animation, error, filled)) {
+      if (!filled) error = "cannot write " + path + ": " + error;
       return false;
     }
   }
@@ -349,6 +399,7 @@ bool WriteGltfFile(const std::string& path, const std::vector<GltfMesh>& meshes,
     std::string json = JsonText(doc);
     json.resize((json.size() + 3) / 4 * 4, ' ');
     b.bin.resize((b.bin.size() + 3) / 4 * 4, '\0');
+    const std::string_view bin(b.bin.data(), b.bin.size());
     std::string head;
     auto put32 = [&head](std::size_t v) {
       for (int i = 0; i < 4; ++i) head += static_cast<char>((v >> (8 * i)) & 0xff);
@@ -361,11 +412,11 @@ bool WriteGltfFile(const std::string& path, const std::vector<GltfMesh>& meshes,
     head += json;
     put32(b.bin.size());
     head += std::string("BIN\0", 4);
-    return WriteFileWhole(path, {head, b.bin}, error);
+    return WriteFileWhole(path, {head, bin}, error);
   }
   std::string binName = fs::path(path).stem().string() + ".bin";
   doc["buffers"][0] = {{"byteLength", b.bin.size()}, {"uri", UriOf(binName)}};
   std::string binPath = (fs::path(path).parent_path() / binName).string();
-  if (!WriteFileWhole(binPath, b.bin, error)) return false;
+  if (!WriteFileWhole(binPath, {std::string_view(b.bin.data(), b.bin.size())}, error)) return false;
   return WriteFileWhole(path, JsonText(doc, 2) + "\n", error);
 }

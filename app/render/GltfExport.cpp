@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "app/meshio/GltfFile.h"
 #include "app/meshio/MeshNormals.h"
@@ -132,18 +133,21 @@ GltfMesh ChannelsMesh(const std::string& name, ChannelMorph& morph, int first, i
   return out;
 }
 
+// Whether b plus the delta d gives r, as a player adds them.
+bool AddsBack(float b, float d, float r) { return static_cast<float>(static_cast<double>(b) + d) == r; }
+
 // The delta that, added to b, gives r exactly where a float delta can: the
 // rounded difference, nudged by a few units in the last place when the sum
 // misses.
 float ExactDelta(float b, float r) {
   float d = r - b;
-  if (static_cast<float>(static_cast<double>(b) + d) == r) return d;
+  if (AddsBack(b, d, r)) return d;
   float up = d, down = d;
   for (int i = 0; i < 4; ++i) {
     up = std::nextafter(up, INFINITY);
     down = std::nextafter(down, -INFINITY);
-    if (static_cast<float>(static_cast<double>(b) + up) == r) return up;
-    if (static_cast<float>(static_cast<double>(b) + down) == r) return down;
+    if (AddsBack(b, up, r)) return up;
+    if (AddsBack(b, down, r)) return down;
   }
   return d;
 }
@@ -164,27 +168,41 @@ bool BakedMesh(SceneNode* node, int first, int last, GltfMesh& out, std::string&
     return false;
   }
   PutNormals(out, SmoothingNormals(out.base));
-  const Point3* b = out.base.verts.data();
+  // Each frame's target comes from its evaluation as the file is laid out, so
+  // that only one frame is held at a time.
+  const SharedArray<Point3> base = out.base.verts;
   for (int frame = first; frame <= last; ++frame) {
-    Mesh mesh;
-    if (!NodeMeshAt(node, frame * tpf, mesh, error)) {
-      error = "frame " + std::to_string(frame) + ": " + error;
-      return false;
-    }
-    if (mesh.verts.size() != n) {
-      error = "frame " + std::to_string(frame) + " of " + name + " has " + std::to_string(mesh.verts.size()) +
-              " vertices, the base " + std::to_string(n) + "; morph targets keep the base's vertex count";
-      return false;
-    }
     GltfMorphTarget target;
     target.name = "frame " + std::to_string(frame);
-    target.positions.resize(n);
-    const Point3* r = mesh.verts.data();
-    Point3* d = target.positions.data();
-    ParallelFor(static_cast<int>(n), 16384, [&](int begin, int end) {
-      for (auto v = static_cast<std::size_t>(begin); v < static_cast<std::size_t>(end); ++v)
-        d[v] = Point3(ExactDelta(b[v].x, r[v].x), ExactDelta(b[v].y, r[v].y), ExactDelta(b[v].z, r[v].z));
-    });
+    target.fill = [node, name, base, frame, tpf, n](Point3* d, Point3*, std::string& why) {
+      Mesh mesh;
+      if (!NodeMeshAt(node, frame * tpf, mesh, why)) {
+        why = "frame " + std::to_string(frame) + ": " + why;
+        return false;
+      }
+      if (mesh.verts.size() != n) {
+        why = "frame " + std::to_string(frame) + " of " + name + " has " + std::to_string(mesh.verts.size()) +
+              " vertices, the base " + std::to_string(n) + "; morph targets keep the base's vertex count";
+        return false;
+      }
+      const Point3* b = base.data();
+      const Point3* r = std::as_const(mesh.verts).data();  // the evaluation's own, not a copy
+      ParallelFor(static_cast<int>(n), 16384, [&](int begin, int end) {
+        // The plain differences, which nearly always add back exactly; a block
+        // where one does not is made again through ExactDelta, which gives the
+        // same difference wherever it does.
+        bool exact = true;
+        for (auto v = static_cast<std::size_t>(begin); v < static_cast<std::size_t>(end); ++v) {
+          const float x = r[v].x - b[v].x, y = r[v].y - b[v].y, z = r[v].z - b[v].z;
+          exact &= AddsBack(b[v].x, x, r[v].x) & AddsBack(b[v].y, y, r[v].y) & AddsBack(b[v].z, z, r[v].z);
+          d[v] = Point3(x, y, z);
+        }
+        if (exact) return;
+        for (auto v = static_cast<std::size_t>(begin); v < static_cast<std::size_t>(end); ++v)
+          d[v] = Point3(ExactDelta(b[v].x, r[v].x), ExactDelta(b[v].y, r[v].y), ExactDelta(b[v].z, r[v].z));
+      });
+      return true;
+    };
     out.targets.push_back(std::move(target));
   }
   out.times = FrameTimes(first, last);

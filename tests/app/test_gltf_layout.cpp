@@ -1,0 +1,137 @@
+// How the glTF writer lays a file out must not show in the file: targets given
+// as they are laid out write what targets held whole write, and one that fails
+// stops the write with its own error, leaving no file.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <unistd.h>
+
+#include "GltfScenes.h"
+#include "app/meshio/GltfFile.h"
+#include "app/meshio/MeshNormals.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Bytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// A grid with texture coordinates split along a seam, faces in three smoothing
+// groups and two materials, normals from the groups, and targets that move it
+// with normal deltas on the first.
+GltfMesh SeamedGrid(int side, int targets) {
+  GltfMesh m;
+  m.name = "Grid";
+  m.base = GltfTestGrid(side);
+  Mesh& base = m.base;
+  const std::size_t n = base.verts.size(), faces = base.faces.size();
+  base.setNumTVerts(static_cast<int>(n + side));
+  for (std::size_t v = 0; v < n; ++v) base.tVerts[v] = UVVert(base.verts[v].x / 5, base.verts[v].y / 5, 0);
+  for (int j = 0; j < side; ++j) base.tVerts[n + static_cast<std::size_t>(j)] = UVVert(0.9f, 0.1f * static_cast<float>(j), 0);
+  base.setNumTVFaces(static_cast<int>(faces));
+  for (std::size_t f = 0; f < faces; ++f) {
+    Face& face = base.faces[f];
+    const std::size_t column = (f / 2) % static_cast<std::size_t>(side - 1);
+    face.smGroup = column < 3 ? 0 : column < static_cast<std::size_t>(side / 2) ? 1 : 2 | 4;
+    face.setMatID(static_cast<MtlID>((f / 7) % 3 == 0 ? 1 : 0));
+    for (int k = 0; k < 3; ++k) {
+      const DWORD v = face.v[k];
+      // Past the seam column a face takes the seam's own texture vertex.
+      const bool seam = column == static_cast<std::size_t>(side / 3) && v % static_cast<DWORD>(side) == column;
+      base.tvFace[f].t[k] = seam ? static_cast<DWORD>(n + v / static_cast<DWORD>(side)) : v;
+    }
+  }
+  const SmoothingNormals smoothing(base);
+  m.normals = smoothing.Normals(base.verts.data(), n);
+  for (std::size_t f = 0; f < faces; ++f)
+    for (int k = 0; k < 3; ++k) m.cornerNormals.push_back(smoothing.Corner(f, k));
+  for (int t = 0; t < targets; ++t) {
+    GltfMorphTarget target;
+    target.name = "Wave " + std::to_string(t + 1);
+    const Mesh wave = GltfTestWave(base, 0.1f * static_cast<float>(t + 1), static_cast<float>(t));
+    for (std::size_t v = 0; v < n; ++v) target.positions.push_back(wave.verts[v] - base.verts[v]);
+    if (t == 0) {
+      target.normals = smoothing.Normals(wave.verts.data(), n);
+      for (std::size_t i = 0; i < target.normals.size(); ++i) target.normals[i] -= m.normals[i];
+    }
+    m.targets.push_back(std::move(target));
+  }
+  m.times = {0.0f, 0.5f};
+  for (float w : {0.0f, 1.0f})
+    for (int t = 0; t < targets; ++t) m.weights.push_back(w / static_cast<float>(t + 1));
+  return m;
+}
+
+class GltfLayout : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("blendcraft_gltf_layout_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override {
+    if (!HasFailure()) fs::remove_all(dir);
+  }
+  fs::path dir;
+};
+
+TEST_F(GltfLayout, FilledTargetsWriteWhatHeldTargetsWrite) {
+  for (const char* ext : {".glb", ".gltf"}) {
+    const GltfMesh held = SeamedGrid(40, 3);
+    GltfMesh filled = held;
+    for (GltfMorphTarget& t : filled.targets) {
+      t.fillsNormals = !t.normals.empty();
+      t.fill = [positions = t.positions, normals = t.normals](Point3* p, Point3* nrm, std::string&) {
+        std::copy(positions.begin(), positions.end(), p);
+        if (nrm) std::copy(normals.begin(), normals.end(), nrm);
+        return true;
+      };
+      t.positions.clear();
+      t.normals.clear();
+    }
+    std::string error;
+    ASSERT_TRUE(WriteGltfFile((dir / (std::string("held") + ext)).string(), {held}, error)) << error;
+    ASSERT_TRUE(WriteGltfFile((dir / (std::string("filled") + ext)).string(), {filled}, error)) << error;
+    const std::string bin = std::string(ext) == ".glb" ? ext : ".bin";
+    EXPECT_EQ(Bytes(dir / ("filled" + bin)), Bytes(dir / ("held" + bin))) << ext;
+  }
+}
+
+TEST_F(GltfLayout, AFailingFillStopsTheWriteWithItsOwnError) {
+  GltfMesh m = SeamedGrid(12, 4);
+  std::vector<int> asked;
+  for (int i = 0; i < 4; ++i) {
+    GltfMorphTarget& t = m.targets[static_cast<std::size_t>(i)];
+    t.fillsNormals = false;
+    t.fill = [i, &asked, positions = t.positions](Point3* p, Point3*, std::string& why) {
+      asked.push_back(i);
+      if (i == 2) {
+        why = "frame 7: the node is gone";
+        return false;
+      }
+      std::copy(positions.begin(), positions.end(), p);
+      return true;
+    };
+    t.positions.clear();
+    t.normals.clear();
+  }
+  for (const char* name : {"stopped.glb", "stopped.gltf"}) {
+    asked.clear();
+    std::string error;
+    EXPECT_FALSE(WriteGltfFile((dir / name).string(), {m}, error));
+    EXPECT_EQ(error, "frame 7: the node is gone") << "the fill's own words, as the caller gave them";
+    EXPECT_EQ(asked, (std::vector<int>{0, 1, 2})) << "targets in order, none after the one that failed";
+  }
+  EXPECT_TRUE(fs::is_empty(dir)) << "no file, no .bin, no temporary";
+}
+
+}  // namespace

@@ -26,7 +26,6 @@ std::unique_ptr<CommandLine> MakeCommandLine() {
   cli.description(
       "A small 3D host that loads the Blendcraft morph modifier (blendc.dlm) as a plug-in, builds and animates\n"
       "scenes through the module's own panels, and writes meshes per frame and glTF files.");
-  cli.footer("Exit status: 0 when done, 1 when the work failed, 2 for wrong usage, 128+N when stopped by signal N.");
   cli.add_option("--module", line->global.module,
                  "The module file blendc.dlm to load (default: the BLENDCRAFT_MODULE setting, else the program's own: "
                  "beside it in a build tree, in lib/blendcraft/modules/ in an installed one)")
@@ -49,6 +48,8 @@ std::unique_ptr<CommandLine> MakeCommandLine() {
   AddServeCommand(*line);
   AddFarmStatusCommand(*line);
   AddHelpCommand(*line);
+  // Set after the commands, which would otherwise take it as their own closing lines.
+  cli.footer("Exit status: 0 when done, 1 when the work failed, 2 for wrong usage, 128+N when stopped by signal N.");
   cli.require_subcommand(0, 1);
   // Words nothing takes are told in the program's words after the parse.
   cli.allow_extras();

@@ -13,6 +13,7 @@ TEST_F(Help, EveryWayOfAskingGivesTheSameTextWithTheGlobalOptions) {
       {{"help"}, {"--help"}, {"-h"}},
       {{"help", "render"}, {"render", "--help"}, {"render", "-h"}, {"-q", "render", "--help"}, {"render", "s.bcs", "--help"}},
       {{"help", "morph"}, {"morph", "--help"}},
+      {{"help", "export"}, {"export", "--help"}},
   };
   for (const auto& ways : sameText) {
     ProgramResult first = Run(ways.front());
@@ -20,6 +21,8 @@ TEST_F(Help, EveryWayOfAskingGivesTheSameTextWithTheGlobalOptions) {
     EXPECT_TRUE(first.err.empty()) << first.err;
     for (const char* global : {"-q, --quiet", "--module FILE", "--version", "-h, --help", "Exit status"})
       EXPECT_NE(first.out.find(global), std::string::npos) << global << " in\n" << first.out;
+    // The program's closing lines come once, not again as the command's own.
+    EXPECT_EQ(first.out.find("Exit status"), first.out.rfind("Exit status")) << first.out;
     for (const auto& args : ways) EXPECT_EQ(Run(args).out, first.out) << args.front() << " " << args.back();
   }
   EXPECT_NE(Run({"help", "render"}).out.find("usage: blendcraft render SCENE --out DIR [options]"), std::string::npos);

@@ -3,7 +3,8 @@
 # with addresses picked here, auth/none, a short credential lifetime (a requeued
 # task waits that long) and a scratch state folder. Source it, then call
 # cluster_start FOLDER NODES; cluster_stop (also run at exit) stops every daemon
-# by its PID and removes the namespaces and the bridge.
+# by its PID and removes the namespaces and the bridge. Each node offers
+# cluster_cpus CPUs (2 unless set before cluster_start).
 #
 # Exits 77 (a skip, with the reason) where the machine cannot make namespaces.
 
@@ -118,7 +119,7 @@ CONF
     ip netns exec "$ns" ip addr add "$net.$((i + 1))/24" dev "bcp$$x$i"
     ip netns exec "$ns" ip link set "bcp$$x$i" up
     ip netns exec "$ns" ip link set lo up
-    echo "NodeName=n$i NodeAddr=$net.$((i + 1)) CPUs=2 State=UNKNOWN" >>"$dir/slurm.conf"
+    echo "NodeName=n$i NodeAddr=$net.$((i + 1)) CPUs=${cluster_cpus:-2} State=UNKNOWN" >>"$dir/slurm.conf"
     mkdir -p "$dir/spool-n$i"
     cluster_nodes+=("n$i")
   done

@@ -1,5 +1,6 @@
-// The pool behind ParallelFor: workers started on first need, woken for each loop,
-// taking chunks from a shared counter alongside the calling thread.
+// The pool behind ParallelFor: workers started on first need, each waiting for the
+// next loop on one counter (a short spin, then sleep), taking chunks from a shared
+// counter alongside the calling thread.
 #include "host/ParallelFor.h"
 
 #include <pthread.h>
@@ -7,7 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
+#include <chrono>
 #include <exception>
 #include <mutex>
 #include <thread>
@@ -26,6 +27,27 @@ struct Loop {
   std::mutex failed;
   std::exception_ptr failure;  // the first a chunk threw
 };
+
+void Pause() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#else
+  std::this_thread::yield();
+#endif
+}
+
+// Waits a little while for value to change before sleeping on it: loops of one
+// evaluation follow each other within microseconds, and a thread that sleeps
+// takes far longer than that to wake (most of all on a virtual machine's idle core).
+template <class T>
+void AwaitChange(const std::atomic<T>& value, T old) {
+  constexpr auto kSpin = std::chrono::microseconds(50);
+  const auto until = std::chrono::steady_clock::now() + kSpin;
+  while (value.load(std::memory_order_acquire) == old && std::chrono::steady_clock::now() < until) {
+    for (int i = 0; i < 16; ++i) Pause();
+  }
+  while (value.load(std::memory_order_acquire) == old) value.wait(old, std::memory_order_acquire);
+}
 
 class Pool {
  public:
@@ -47,20 +69,20 @@ class Pool {
     {
       std::lock_guard<std::mutex> lock(state_);
       while (static_cast<int>(workers_.size()) < threads - 1) workers_.emplace_back([this] { Work(); });
-      loop_ = &loop;
-      seats_ = std::min(threads, loop.chunks) - 1;
-      ++generation_;
     }
-    wake_.notify_all();
+    loop_.store(&loop, std::memory_order_relaxed);
+    seats_.store(std::min(threads, loop.chunks) - 1);
+    generation_.fetch_add(1);
+    generation_.notify_all();
     RunChunks(loop);
-    std::unique_lock<std::mutex> lock(state_);
-    loop_ = nullptr;  // no worker joins any more
-    done_.wait(lock, [this] { return busy_ == 0; });
+    // No worker takes a seat from here on; those inside finish their chunks.
+    seats_.store(0);
+    for (int busy = busy_.load(); busy != 0; busy = busy_.load()) AwaitChange(busy_, busy);
     return true;
   }
 
   // Fork: the loop in progress, if any, ends before the process is copied, and no
-  // worker holds the pool's state while it is.
+  // worker is being started while it is.
   void BeforeFork(bool ownLoop) {
     if (!ownLoop) owner_.lock();
     state_.lock();
@@ -75,32 +97,31 @@ class Pool {
  private:
   static void RunChunks(Loop& loop);
 
+  // A worker counts itself busy before it takes a seat, and the caller closes the
+  // seats before it waits for no worker to be busy: so a worker either joins the
+  // loop while its caller still waits, or finds no seat and never touches it.
   void Work() {
     unsigned seen = 0;
-    std::unique_lock<std::mutex> lock(state_);
     for (;;) {
-      wake_.wait(lock, [&] { return generation_ != seen; });
-      seen = generation_;
-      if (!loop_ || seats_ == 0) continue;
-      --seats_;
-      ++busy_;
-      Loop* loop = loop_;
-      lock.unlock();
-      RunChunks(*loop);
-      lock.lock();
-      if (--busy_ == 0) done_.notify_one();
+      AwaitChange(generation_, seen);
+      seen = generation_.load(std::memory_order_acquire);
+      busy_.fetch_add(1);
+      int seats = seats_.load();
+      while (seats > 0 && !seats_.compare_exchange_weak(seats, seats - 1)) {
+      }
+      if (seats > 0) RunChunks(*loop_.load(std::memory_order_relaxed));
+      if (busy_.fetch_sub(1) == 1) busy_.notify_all();
     }
   }
 
   std::mutex owner_;  // held by the thread whose loop the pool runs
-  std::mutex state_;
-  std::condition_variable wake_, done_;
+  std::mutex state_;  // guards threads_ and workers_
   std::vector<std::thread> workers_;
   int threads_;
-  Loop* loop_ = nullptr;
-  int seats_ = 0;  // workers that may still join the loop
-  int busy_ = 0;   // workers inside the loop
-  unsigned generation_ = 0;
+  std::atomic<Loop*> loop_{nullptr};
+  std::atomic<int> seats_{0};  // workers that may still join the loop
+  std::atomic<int> busy_{0};   // workers inside the loop or about to look for a seat
+  std::atomic<unsigned> generation_{0};
 };
 
 thread_local bool inLoop = false;

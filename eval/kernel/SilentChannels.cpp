@@ -26,6 +26,18 @@ bool IsNegativeZero(float x) {
   return bits == 0x80000000u;
 }
 
+// Whether any of count floats is -0: a loop without branches, which the compiler
+// turns into vector compares, since a group mostly holds none.
+bool AnyNegativeZero(const float* x, int count) {
+  std::uint32_t found = 0;
+  for (int i = 0; i < count; ++i) {
+    std::uint32_t bits;
+    std::memcpy(&bits, x + i, sizeof bits);
+    found |= bits == 0x80000000u;
+  }
+  return found != 0;
+}
+
 }  // namespace
 
 int BlendChannelSilent(const BlendInput& in, int c, int baseBounded) {
@@ -70,7 +82,7 @@ void BlendOneVertex(const BlendInput& in, int v, float* r) {
   for (int c = 0; c < in.channelCount; ++c) {
     const BlendChannel& ch = in.channels[c];
     const float w = SelectionHas(ch, v) ? ch.pct / 100.0f : 0.0f;
-    float a[3];
+    float a[3] = {0.0f, 0.0f, 0.0f};
     const bool offset = Offset(in, ch, a);
     for (int j = 0; j < 3; ++j) {
       const float s = v < ch.count ? ch.positions[3 * v + j] : 0.0f;
@@ -89,8 +101,15 @@ void BlendOneVertex(const BlendInput& in, int v, float* r) {
 }
 
 void MendSilentZeros(const BlendInput& full, int begin, int end, float* out) {
-  for (int v = begin; v < end; ++v) {
-    float* r = out + 3 * v;
-    if (IsNegativeZero(r[0]) || IsNegativeZero(r[1]) || IsNegativeZero(r[2])) BlendOneVertex(full, v, r);
+  // Groups of vertices are looked over whole; only a group with a -0 in it is
+  // walked vertex by vertex.
+  constexpr int kGroup = 64;
+  for (int g = begin; g < end; g += kGroup) {
+    const int groupEnd = g + kGroup < end ? g + kGroup : end;
+    if (!AnyNegativeZero(out + 3L * g, 3 * (groupEnd - g))) continue;
+    for (int v = g; v < groupEnd; ++v) {
+      float* r = out + 3 * v;
+      if (IsNegativeZero(r[0]) || IsNegativeZero(r[1]) || IsNegativeZero(r[2])) BlendOneVertex(full, v, r);
+    }
   }
 }

@@ -9,6 +9,7 @@
 #include "app/meshio/MeshPolygons.h"
 #include "app/render/Render.h"
 #include "host/Object.h"
+#include "host/ParallelFor.h"
 #include "python/Bindings.h"
 
 namespace py = pybind11;
@@ -191,13 +192,21 @@ py::array_t<float> Destination(const py::object& out, const std::vector<py::ssiz
   return a;
 }
 
-// Copies the positions of mesh into dst, which holds count vertices.
+// Copies the positions of mesh into dst, which holds count vertices, over the
+// host's pool.
 void CopyPositions(const Mesh& mesh, float* dst, py::ssize_t count) {
   // Read through the const mesh, so the vertices the evaluation shares stay shared.
   if (mesh.getNumVerts() != count)
     Raise(ErrorKind::kRefused, "the node's vertex count changes: " + std::to_string(mesh.getNumVerts()) + ", not " +
                                    std::to_string(count));
-  if (count > 0) std::memcpy(dst, mesh.verts.data(), static_cast<std::size_t>(count) * sizeof(Point3));
+  if (count == 0) return;
+  const float* src = &mesh.verts.data()->x;
+  // Ranges of at least 1 MB over the host's pool: one thread alone copies at a
+  // fraction of the bandwidth the evaluation itself draws on every core.
+  constexpr int kRangeVertices = (1 << 20) / static_cast<int>(sizeof(Point3));
+  ParallelFor(static_cast<int>(count), kRangeVertices, [&](int begin, int end) {
+    std::memcpy(dst + 3L * begin, src + 3L * begin, static_cast<std::size_t>(end - begin) * sizeof(Point3));
+  });
 }
 
 py::array_t<float> Evaluate(const NodeRef& n, std::optional<std::int64_t> frame, const py::object& out) {

@@ -5,7 +5,8 @@ import subprocess
 import numpy as np
 import pytest
 
-from conftest import read_obj_positions
+import blendcraft as bc
+from conftest import TRIANGLE_FACES, read_obj_positions
 
 
 @pytest.fixture
@@ -69,3 +70,28 @@ def test_where_a_node_stands_moves_none_of_its_positions(keyed_sphere, host, tmp
     assert host.node("Tall").position == (0.0, 0.0, 0.0)
     with pytest.raises(ValueError, match="single precision"):
         host.node("Tall").position = (0, 1e39, 0)
+
+
+# Positions of a mesh of some megabytes are copied out in ranges over the host's
+# threads: each range lands where it belongs, into a new array, into out and
+# frame by frame.
+@pytest.mark.parametrize("threads", [1, 3])
+def test_a_big_mesh_gives_its_blend_on_any_number_of_threads(threads):
+    n = 250_007
+    rng = np.random.default_rng(3)
+    points = rng.uniform(-1, 1, (n, 3)).astype(np.float32)
+    lifted = points + rng.normal(0, 0.1, points.shape).astype(np.float32)
+    blended = points + (lifted - points) * (np.float32(40) / np.float32(100))
+    with bc.Host(threads=threads) as host:
+        base = host.add_mesh("Base", points, TRIANGLE_FACES)
+        ch = base.add_modifier().channels[0]
+        ch.pick(host.add_mesh("Lifted", lifted, TRIANGLE_FACES))
+        ch.key(0, percent=0)
+        ch.key(10, percent=40)
+        np.testing.assert_array_equal(bits(base.evaluate(frame=10)), bits(blended))
+        out = np.full((n, 3), np.nan, np.float32)
+        assert base.evaluate(frame=0, out=out) is out
+        np.testing.assert_array_equal(bits(out), bits(points))
+        frames = base.evaluate_frames([10, 0, 10])
+        for got, want in zip(frames, (blended, points, blended)):
+            np.testing.assert_array_equal(bits(got), bits(want))

@@ -204,7 +204,7 @@ void ParallelFor(int count, int grain, ParallelBody body, void* context) {
   loop.context = context;
   loop.count = count;
   // Several chunks a thread, so that threads slowed by other work hand theirs on.
-  const long perThread = (static_cast<long>(count) + 4L * threads - 1) / (4L * threads);
+  const long perThread = (static_cast<long>(count) + 16L * threads - 1) / (16L * threads);
   loop.chunkItems = static_cast<int>(std::max<long>(grain, perThread));
   loop.chunks = static_cast<int>((static_cast<long>(count) + loop.chunkItems - 1) / loop.chunkItems);
   if (threads == 1 || loop.chunks == 1 || inLoop || !p.Run(loop, threads)) {

@@ -3,6 +3,7 @@
 
 #include "app/cli/CommandLine.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -15,6 +16,8 @@ namespace {
 constexpr const char* kTokenFileName = ".blendcraft-token";
 // The steps of each run of the server are kept here as they are taken.
 constexpr const char* kSessionFolder = "sessions";
+// What the views hide, per scene, beside the sessions.
+constexpr const char* kViewsFileName = "views.json";
 
 // The page's files: the BLENDCRAFT_WEB setting, else those of an installed tree
 // (share/blendcraft/web beside bin/), else the web/ folder of the source tree.
@@ -59,6 +62,11 @@ bool RunServe(HostApp& app, const ServeOptions& o, std::ostream& out, std::strin
   if (!KeptAccessToken(tokenFile, settings.token, error)) return false;
   PageHost host(app, folder);
   if (!host.KeepSession(folder.Root() + "/" + kSessionFolder, error)) return false;
+  // A views file that cannot be read costs the views, not the session: it is
+  // said and left as it is.
+  std::string viewsError;
+  if (!host.KeepViews(folder.Root() + "/" + kSessionFolder + "/" + kViewsFileName, viewsError))
+    std::fprintf(stderr, "blendcraft serve: %s; the views' hidden nodes are kept for this run only\n", viewsError.c_str());
   if (!o.scene.empty() && !host.OpenScene(o.scene, error)) return false;
   BrowserServer server(host, folder, settings);
   if (!server.Listen(error)) return false;

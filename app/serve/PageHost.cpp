@@ -84,6 +84,7 @@ bool PageHost::OpenScene(const std::string& path, std::string& error) {
     return false;
   }
   Record(step);
+  scene = SceneKey(absolute.string());
   // The page opens on the morph: the first node carrying a modifier selected,
   // its panels open, as the person left it who saved the scene to work on it.
   if (app.GetScene().Selection().empty())
@@ -95,6 +96,48 @@ bool PageHost::OpenScene(const std::string& path, std::string& error) {
       }
   meshes.Refresh(app, true);
   return true;
+}
+
+std::string PageHost::SceneKey(const std::string& path) const {
+  std::error_code ec;
+  fs::path absolute = fs::weakly_canonical(fs::absolute(fs::path(folder.Root()) / path, ec), ec);
+  fs::path relative = absolute.lexically_relative(folder.Root());
+  return !relative.empty() && *relative.begin() != ".." ? relative.generic_string() : absolute.generic_string();
+}
+
+void PageHost::FollowScene(const std::string& action, const nlohmann::json& step) {
+  if (action == "new-scene") {
+    scene.clear();
+  } else if (action == "open-scene") {
+    scene = SceneKey(step["file"].get<std::string>());
+  } else if (action == "save-scene") {
+    // The scene saved under another name takes its view along, as a host keeps
+    // its views in the scene it saves.
+    std::string saved = SceneKey(step["file"].get<std::string>()), error;
+    if (saved != scene && !views.SetHidden(saved, views.Hidden(scene), error))
+      std::fprintf(stderr, "blendcraft serve: the views are not kept: %s\n", error.c_str());
+    scene = saved;
+  }
+}
+
+PageHost::Reply PageHost::SetView(const nlohmann::json& id, const nlohmann::json& view) {
+  Reply r;
+  const char* form = "a view is {\"hidden\": [NODE, ...]}, the names of the nodes it hides";
+  r.malformed = !view.is_object() || view.size() != 1 || !view.contains("hidden") || !view["hidden"].is_array();
+  std::vector<std::string> hidden;
+  for (std::size_t i = 0; !r.malformed && i < view["hidden"].size(); ++i) {
+    r.malformed = !view["hidden"][i].is_string();
+    if (!r.malformed) hidden.push_back(view["hidden"][i].get<std::string>());
+  }
+  if (r.malformed) {
+    r.message = Failure(id, form);
+    return r;
+  }
+  std::string error;
+  r.message = views.SetHidden(scene, hidden, error) ? nlohmann::json{{"reply", id}, {"ok", true}}
+                                                    : Failure(id, "the view is not kept: " + error);
+  r.changed = true;
+  return r;
 }
 
 bool PageHost::CheckPaths(const nlohmann::json& step, std::string& error) const {
@@ -158,8 +201,12 @@ bool PageHost::RunStep(int page, const nlohmann::json& step, std::string& error,
     undoStep = heldGesture->End(ok);
     heldGesture.reset();
   }
-  if (!ok) error = action + ": " + report.error;
-  else Record(step);
+  if (!ok) {
+    error = action + ": " + report.error;
+  } else {
+    Record(step);
+    FollowScene(action, step);
+  }
   reply["message"] = action == "release-spinner" ? undoStep : report.message;
 
   const auto& boxes = UserAgent::MessageBoxes();
@@ -220,11 +267,13 @@ PageHost::Reply PageHost::Handle(int page, std::string_view text) {
       return r;
     }
     r.message = {{"reply", id}, {"ok", true}, {"file", m["saveSession"]}};
+  } else if (m.contains("view")) {
+    r = SetView(id, m["view"]);
   } else if (m.contains("session")) {
     r.message = {{"reply", id}, {"ok", true}, {"job", SessionJob()}};
   } else {
     r.malformed = true;
-    r.message = Failure(id, "a message holds a \"step\", \"list\", \"saveSession\" or \"session\"");
+    r.message = Failure(id, "a message holds a \"step\", \"list\", \"saveSession\", \"session\" or \"view\"");
   }
   return r;
 }
@@ -243,6 +292,7 @@ nlohmann::json PageHost::StateMessage() const {
   nlohmann::json state = PageStateJson(app, meshes.NodeExtras());
   state["folder"] = folder.Root();
   state["sessionSteps"] = session.size();
+  state["hidden"] = views.Hidden(scene);
   if (!sessionFile.empty()) state["sessionFile"] = fs::path(sessionFile).lexically_relative(folder.Root()).string();
   return {{"state", state}};
 }

@@ -14,6 +14,7 @@
 #include "app/hostapp/HostApp.h"
 #include "app/jobs/JobStep.h"
 #include "app/serve/MeshTracker.h"
+#include "app/serve/SceneViews.h"
 #include "app/serve/WorkingFolder.h"
 
 class PageHost {
@@ -32,6 +33,10 @@ class PageHost {
   // loses none of them. False with error when the folder or file cannot be made.
   bool KeepSession(const std::string& folder, std::string& error);
 
+  // Keeps what the views hide, per scene, in file (read when it exists); false
+  // with error when it is there but cannot be read, and then it is left as it is.
+  bool KeepViews(const std::string& file, std::string& error) { return views.Keep(file, error); }
+
   // Opens the scene the program was started with, as the session's first step.
   bool OpenScene(const std::string& path, std::string& error);
 
@@ -41,7 +46,8 @@ class PageHost {
     bool malformed = false;  // the message was not one a page sends
   };
   // One message of page: {"id": N, "step": {...}}, {"id": N, "list": FOLDER},
-  // {"id": N, "saveSession": FILE} or {"id": N, "session": true}.
+  // {"id": N, "saveSession": FILE}, {"id": N, "session": true} or
+  // {"id": N, "view": {"hidden": [NODE, ...]}} (what the views of the open scene hide).
   Reply Handle(int page, std::string_view text);
   // The page went away: a spinner it held down is released, as the mouse button
   // comes up when a person leaves the screen.
@@ -59,11 +65,19 @@ class PageHost {
   bool RunStep(int page, const nlohmann::json& step, std::string& error, nlohmann::json& reply);
   bool CheckPaths(const nlohmann::json& step, std::string& error) const;
   void Record(const nlohmann::json& step);
+  // The open scene's name among the views: after the step that opened, saved or
+  // emptied it.
+  void FollowScene(const std::string& action, const nlohmann::json& step);
+  // The name of a scene file as the views know it.
+  std::string SceneKey(const std::string& path) const;
+  Reply SetView(const nlohmann::json& id, const nlohmann::json& view);
 
   HostApp& app;
   const WorkingFolder& folder;
   JobContext context;
   MeshTracker meshes;
+  SceneViews views;
+  std::string scene;  // the open scene's name among the views
   nlohmann::json session = nlohmann::json::array();
   std::string sessionFile;  // where the session is kept, or empty
   std::map<int, nlohmann::json> heldSpinners;  // page to the step that releases its spinner

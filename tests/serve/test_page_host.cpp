@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "app/jobs/Job.h"
 #include "app/jobs/StateDump.h"
@@ -18,6 +19,11 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 namespace {
+
+std::string FileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 class Pages : public ::testing::Test {
  protected:
@@ -142,6 +148,60 @@ TEST_F(Pages, WhatNoPageSendsIsAnsweredAsMalformed) {
   }
   json r = Step("not an object");
   EXPECT_FALSE(r["ok"]);
+}
+
+// What the views hide is kept per scene in the views file: a page reloaded, or a
+// server started again on the folder, finds it; another scene has its own, and a
+// scene saved under a new name takes its view along.
+TEST_F(Pages, TheViewsHiddenNodesAreKeptPerScene) {
+  const std::string file = (dir / "work" / "sessions" / "views.json").string();
+  std::string error;
+  ASSERT_TRUE(host->KeepViews(file, error)) << error;
+  Steps(BallWithTarget());
+  Steps({JobStepOf("save-scene", {{"file", "a.bcs"}}), JobStepOf("save-scene", {{"file", "b.bcs"}})});
+  auto hidden = [&] { return host->StateMessage()["state"]["hidden"]; };
+  EXPECT_EQ(hidden(), json::array());
+  PageHost::Reply r = Send({{"id", 5}, {"view", {{"hidden", {"Big", "Ball", "Big"}}}}});
+  EXPECT_EQ(r.message, json({{"reply", 5}, {"ok", true}}));
+  EXPECT_TRUE(r.changed) << "every page sees the view";
+  EXPECT_EQ(hidden(), json({"Big", "Ball"}));
+
+  Steps({JobStepOf("open-scene", {{"file", "a.bcs"}})});
+  EXPECT_EQ(hidden(), json::array()) << "a.bcs has a view of its own";
+  Send({{"id", 6}, {"view", {{"hidden", {"Ball"}}}}});
+  Steps({JobStepOf("save-scene", {{"file", "./c.bcs"}})});
+  EXPECT_EQ(hidden(), json({"Ball"})) << "saved as c.bcs, the scene keeps its view";
+
+  // A server started again on the folder.
+  host.reset();
+  host = std::make_unique<PageHost>(app, folder);
+  ASSERT_TRUE(host->KeepViews(file, error)) << error;
+  for (const auto& [scene, want] : {std::pair{"b.bcs", json({"Big", "Ball"})}, std::pair{"a.bcs", json({"Ball"})},
+                                    std::pair{"c.bcs", json({"Ball"})}}) {
+    ASSERT_TRUE(host->OpenScene((dir / "work" / scene).string(), error)) << error;
+    EXPECT_EQ(hidden(), want) << scene;
+  }
+  Send({{"id", 7}, {"view", {{"hidden", json::array()}}}});
+  EXPECT_EQ(json::parse(FileText(file))["scenes"].contains("c.bcs"), false) << "showing all forgets the scene";
+}
+
+TEST_F(Pages, AViewThatIsNoListOfNamesIsMalformedAndADamagedFileStaysAsItIs) {
+  for (const json& view : {json("Big"), json({{"hidden", "Big"}}), json({{"hidden", {1, 2}}}),
+                           json({{"hidden", json::array()}, {"shown", json::array()}})}) {
+    PageHost::Reply r = Send({{"id", 1}, {"view", view}});
+    EXPECT_TRUE(r.malformed) << view;
+    EXPECT_FALSE(r.message["ok"]) << view;
+  }
+  const std::string file = (dir / "work" / "views.json").string();
+  for (const char* damaged : {"{\"scenes\": [1]}", "not json", "{\"scenes\": {\"a.bcs\": {\"hidden\": [3]}}}"}) {
+    std::ofstream(file) << damaged;
+    std::string error;
+    PageHost other(app, folder);
+    EXPECT_FALSE(other.KeepViews(file, error)) << damaged;
+    EXPECT_NE(error.find("views.json"), std::string::npos) << error;
+    other.Handle(1, json({{"id", 1}, {"view", {{"hidden", {"Big"}}}}}).dump());
+    EXPECT_EQ(FileText(file), damaged) << "nothing is written over it";
+  }
 }
 
 TEST_F(Pages, ASessionReplaysToTheSameState) {

@@ -230,7 +230,13 @@ const pickOrSelect = ({ detail: { node } }) => {
 };
 viewport.addEventListener('pick', pickOrSelect);
 nodeList.addEventListener('pick', pickOrSelect);
-nodeList.addEventListener('shown', ({ detail }) => viewport.setShown(detail.node, detail.shown));
+// What the view hides is the host's to keep, per scene, for every page and the next run.
+nodeList.addEventListener('hidden', async ({ detail }) => {
+  viewport.setHidden(detail.hidden);
+  const r = await socket.request({ view: { hidden: detail.hidden } });
+  if (!r.ok) say(r.error, true);
+  nodeList.answered();
+});
 nodeList.addEventListener('move', ({ detail }) => act({ do: 'set-position', node: detail.node, position: detail.position }));
 viewport.addEventListener('rightclick', () => {
   if (state.pickMode) act({ do: 'right-click-view' });
@@ -291,6 +297,7 @@ socket.addEventListener('state', ({ detail }) => {
   dialogs.draw(detail.dialogs, detail.main);
   timeline.draw(detail);
   nodeList.draw(detail);
+  viewport.setHidden(nodeList.hidden);
   menuBar.draw(detail);
   document.body.classList.toggle('picking', detail.pickMode);
   document.body.dataset.ready = '1';

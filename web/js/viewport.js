@@ -24,6 +24,7 @@ export class Viewport extends EventTarget {
     this.wireframe = false;
     this.selectMode = false;
     this.framed = false;
+    this.hidden = new Set(); // nodes this view does not draw
 
     this.renderer = makeRenderer();
     this.renderer.setPixelRatio(window.devicePixelRatio);
@@ -121,7 +122,7 @@ export class Viewport extends EventTarget {
       const outline = new THREE.BoxHelper(mesh, SELECTED);
       outline.visible = false;
       this.scene.add(mesh, points, outline);
-      e = { geometry, mesh, points, outline, positions: null, faces: null, selectedVertices: [], shown: true };
+      e = { geometry, mesh, points, outline, positions: null, faces: null, selectedVertices: [], shown: !this.hidden.has(name) };
       this.nodes.set(name, e);
     }
     return e;
@@ -257,11 +258,15 @@ export class Viewport extends EventTarget {
     return e.geometry.boundingBox ? e.geometry.boundingBox.clone().translate(e.mesh.position) : null;
   }
 
-  // Shows or hides a node in this view; the host's scene is not touched.
-  setShown(name, shown) {
-    const e = this.entry(name);
-    e.shown = shown;
-    this.showParts(e);
+  // Draws every node but these; the host's scene is not touched.
+  setHidden(names) {
+    const hidden = new Set(names);
+    if (hidden.size === this.hidden.size && [...hidden].every((n) => this.hidden.has(n))) return;
+    this.hidden = hidden;
+    for (const [name, e] of this.nodes) {
+      e.shown = !this.hidden.has(name);
+      this.showParts(e);
+    }
     this.draw();
   }
 

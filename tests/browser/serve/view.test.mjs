@@ -5,7 +5,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { join } from 'node:path';
-import { workFolder, program, startServer, launch, openPage, state, screenshot, objVertices, positions } from './harness.mjs';
+import { workFolder, program, runJob, act, startServer, launch, openPage, state, screenshot, objVertices, positions } from './harness.mjs';
 
 // The built-in demo in dir; answers its scene file.
 function demoScene(dir) {
@@ -81,6 +81,68 @@ test('the demo opens with its targets beside the base, and the Position row move
     }
     assert.deepEqual((await state(page)).nodes.find((n) => n.name === 'Fold 2').position, [0, 125, 0]);
     assert.equal(await y.inputValue(), '125', 'the row shows where the node stands again');
+    assert.deepEqual(page.problems, []);
+  } finally {
+    await browser.close();
+    await server.stop();
+    work.remove();
+  }
+});
+
+// What each node of the view shows, as the page draws it.
+const shownIn = (page) => page.evaluate(() => Object.fromEntries([...window.blendcraft.viewport.nodes].map(([n, e]) => [n, e.mesh.visible])));
+const boxes = (page) => page.evaluate(() => Object.fromEntries([...document.querySelectorAll('#nodes .node')].map((e) => [e.dataset.node, e.querySelector('.shown').checked])));
+const onlyBase = (page) => page.waitForFunction(() => {
+  const nodes = [...window.blendcraft.viewport.nodes];
+  return nodes.length > 1 && nodes.every(([n, e]) => e.mesh.visible === (n === 'Base'));
+});
+
+test('the node list hides, isolates and shows nodes, as the scene had them after a reload and a restart', async () => {
+  const work = workFolder('view-hide');
+  const scene = demoScene(work.dir);
+  let server = await startServer(work.dir, scene);
+  const browser = await launch();
+  try {
+    let page = await openPage(browser, server.url);
+    await page.waitForFunction(() => window.blendcraft.viewport.nodes.get('Fold 1')?.positions);
+    assert.ok(Object.values(await boxes(page)).every(Boolean), 'every node is shown at first');
+    await page.locator('#nodes .node[data-node="Fold 1"] .shown').uncheck();
+    await page.waitForFunction(() => JSON.stringify(window.blendcraft.state.hidden) === '["Fold 1"]');
+    let seen = await shownIn(page);
+    assert.equal(seen['Fold 1'], false);
+    assert.equal(seen['Fold 2'], true);
+    assert.deepEqual((await state(page)).selection, ['Base'], 'hiding selects nothing');
+
+    // Isolate Base: it alone is drawn; the list says so.
+    await page.locator('#nodes .node[data-node="Base"] .isolate').click();
+    await onlyBase(page);
+    await page.waitForFunction(() => window.blendcraft.state.hidden.length === 5);
+    assert.deepEqual(Object.values(await boxes(page)).filter(Boolean).length, 1);
+    await screenshot(page, 'view-isolated');
+
+    // A reload, then a restart of the server on the folder, find the view as it was.
+    await page.reload();
+    await page.waitForFunction(() => document.body.dataset.ready === '1' && window.blendcraft.state);
+    await onlyBase(page);
+    await server.stop();
+    server = await startServer(work.dir, scene);
+    page = await openPage(browser, server.url);
+    await onlyBase(page);
+    assert.equal((await boxes(page)).Base, true);
+
+    // Another scene has its own view; back in the demo's, the isolate button
+    // again shows all, and Show All does after a box.
+    runJob(work.dir, [{ do: 'create-primitive', type: 'sphere', node: 'Lone' }, { do: 'save-scene', file: 'other.bcs' }], 'other-job.json');
+    assert.equal((await act(page, { do: 'open-scene', file: 'other.bcs' })).ok, true);
+    await page.waitForFunction(() => window.blendcraft.viewport.nodes.get('Lone')?.mesh.visible && window.blendcraft.state.hidden.length === 0);
+    assert.equal((await act(page, { do: 'open-scene', file: scene })).ok, true);
+    await onlyBase(page);
+    await page.locator('#nodes .node[data-node="Base"] .isolate').click();
+    await page.waitForFunction(() => [...window.blendcraft.viewport.nodes.values()].every((e) => e.mesh.visible));
+    await page.locator('#nodes .node[data-node="Bulge Right"] .shown').uncheck();
+    await page.locator('#nodes .show-all').click();
+    await page.waitForFunction(() => window.blendcraft.state.hidden.length === 0 &&
+      [...window.blendcraft.viewport.nodes.values()].every((e) => e.mesh.visible));
     assert.deepEqual(page.problems, []);
   } finally {
     await browser.close();

@@ -2,9 +2,12 @@
 // and the user's clicks in a view while it is active.
 #include "app/hostapp/HostApp.h"
 
+// Starting the mode that is active ends it: the second press of the button that
+// started it, as the host's pick buttons toggle.
 void HostApp::HostStartPicking(PickModeCallback* mode) {
+  bool again = mode && mode == pickMode;
   HostStopPicking();
-  if (!mode) return;
+  if (!mode || again) return;
   pickMode = mode;
   mode->EnterMode(this);
 }

@@ -82,6 +82,17 @@ TEST_F(Picking, StartingAnotherModeEndsTheActiveOne) {
   app.HostStopPicking();
 }
 
+// A second press of the button that started the mode starts it again: that ends it.
+TEST_F(Picking, StartingTheActiveModeAgainEndsIt) {
+  app.HostStartPicking(&mode);
+  app.HostStartPicking(&mode);
+  EXPECT_EQ(mode.events, (Events{"enter", "exit"}));
+  EXPECT_EQ(app.ActivePickMode(), nullptr);
+  app.HostStartPicking(&mode);
+  EXPECT_EQ(app.ActivePickMode(), &mode) << "a third press starts it anew";
+  app.HostStopPicking();
+}
+
 TEST_F(Picking, PicksFollowTheFilterAndWhatThePickAnswers) {
   struct Case {
     const char* what;

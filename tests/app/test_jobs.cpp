@@ -447,6 +447,31 @@ std::vector<UserAgent::ListRow> TargetRows(HostApp& app) {
 // The host evaluates and draws after every action that changes the scene, so
 // the panels show a pick at once: the target list has its row and Progression
 // reaches the new target.
+// Pick Morph Target is a check button of the host's kind: a second click ends the
+// mode it started and shows the button out again, as a right click in a view does.
+TEST_F(Jobs, ASecondClickOnPickMorphTargetEndsThePickMode) {
+  JobResult r = Run(Steps({ModifiedSphere("A"),
+                           {Sphere("B", 40), JobControlStepOf("click", "Channel Settings", IDC_PICK_TARGET),
+                            JobStepOf("dump-state", {{"file", "on.json"}}),
+                            JobControlStepOf("click", "Channel Settings", IDC_PICK_TARGET),
+                            JobStepOf("dump-state", {{"file", "off.json"}})}}));
+  ASSERT_TRUE(r.ok) << r.error;
+  auto pickButton = [&](const char* file) {
+    json state = json::parse(FileText(dir / file));
+    json found;
+    std::function<void(const json&)> find = [&](const json& w) {
+      if (w.value("id", 0) == IDC_PICK_TARGET && w.contains("button")) found = w["button"];
+      for (const json& c : w.value("children", json::array())) find(c);
+    };
+    for (const json& w : state["windows"]) find(w);
+    return std::make_pair(state["pickMode"].get<bool>(), found.value("checked", false));
+  };
+  EXPECT_EQ(pickButton("on.json"), std::make_pair(true, true));
+  EXPECT_EQ(pickButton("off.json"), std::make_pair(false, false));
+  JobResult pick = Run(Steps({{JobStepOf("pick-node", {{"node", "B"}})}}));
+  EXPECT_NE(pick.error.find("no pick mode is active"), std::string::npos) << pick.error;
+}
+
 TEST_F(Jobs, ThePanelsFollowAPickAtOnce) {
   ASSERT_TRUE(Run(Steps({ModifiedSphere("A"), {Sphere("Big", 40)}, Pick("Big")})).ok);
   std::vector<UserAgent::ListRow> rows = TargetRows(app);

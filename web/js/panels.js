@@ -88,6 +88,8 @@ export class WindowDrawing {
         });
         break;
       case 'push': case 'custbutton': case 'check': case 'radio':
+        // Each click is the host's, on the state the click before left: a
+        // double click on a switch turns it twice.
         el.addEventListener('click', () => this.act({ do: 'click', control: control() }));
         el.addEventListener('contextmenu', (e) => {
           e.preventDefault();
@@ -99,9 +101,11 @@ export class WindowDrawing {
         el.addEventListener('click', () => { if (el.view.notify) this.act({ do: 'click', control: control() }); });
         break;
       case 'listbox':
+        // A double click is a click and then the double click, as the host's
+        // list boxes get it: the second press makes no click of its own.
         el.addEventListener('click', (e) => {
           const row = e.target.closest('.row');
-          if (!row) return;
+          if (!row || e.detail > 1) return;
           const how = e.ctrlKey || e.metaKey ? 'control' : e.shiftKey ? 'shift' : 'plain';
           this.act({ do: 'click-row', control: control(), row: Number(row.dataset.row), how });
         });
@@ -159,29 +163,40 @@ export class WindowDrawing {
   // A spinner dragged up or down changes its value by its scale per pixel (five
   // times the module's scale, ten times more with Ctrl, a tenth with Alt); a
   // click without a drag steps it once. The pointer is locked while dragging,
-  // so no screen edge stops it. Only one change travels at a time; the latest
-  // waits its turn, so the host never falls behind the mouse, and a drag that
-  // starts before the host has answered the last one goes on from where that
-  // one ended, so quick drags lose no movement.
+  // so no screen edge stops it. Each press, from the button down to its
+  // release, is one drag for the host, and the spinner's steps go one after
+  // another: a press that comes while the last one is still on its way (a
+  // double click, quick drags) sends that one's end and release first, and
+  // goes on from where it ended, so no movement is lost and each click acts on
+  // the value the one before made. Only one change of a press travels at a time;
+  // the latest waits its turn, so the host never falls behind the mouse.
   spinner(el, control) {
-    let drag = null;
-    const send = () => {
-      if (!drag || drag.busy || drag.pending === null) return;
-      const value = drag.pending, time = drag.pendingTime;
-      drag.pending = null;
-      drag.busy = true;
-      this.act({ do: 'drag-spinner', control: control(), value }, time).then(() => {
-        if (!drag) return;
-        drag.busy = false;
-        if (drag.pending !== null) send();
-        else if (drag.released) finish();
+    let drag = null; // the press under way
+    let chain = Promise.resolve();
+    const post = (step, time) => (chain = chain.then(() => this.act(step, time)));
+    const send = (d) => {
+      if (d.busy || d.ended || d.pending === null) return;
+      const value = d.pending, time = d.pendingTime;
+      d.pending = null;
+      d.busy = true;
+      d.sentAny = true;
+      post({ do: 'drag-spinner', control: control(), value }, time).then(() => {
+        d.busy = false;
+        if (d.pending !== null) send(d);
+        else if (d.released) end(d);
       });
     };
-    const finish = () => {
-      const d = drag;
-      drag = null;
-      if (d.sentAny || d.pending !== null)
-        this.act({ do: 'release-spinner', control: control() }).then(() => setTimeout(() => {
+    const end = (d) => {
+      if (d.ended) return;
+      if (d.pending !== null) {
+        post({ do: 'drag-spinner', control: control(), value: d.pending }, d.pendingTime);
+        d.pending = null;
+        d.sentAny = true;
+      }
+      d.ended = true;
+      if (drag === d) drag = null;
+      if (d.sentAny)
+        post({ do: 'release-spinner', control: control() }).then(() => setTimeout(() => {
           // A value the host kept within its limits is never the one sent.
           if (!drag) delete el.expected;
         }, 1000));
@@ -190,14 +205,26 @@ export class WindowDrawing {
     el.addEventListener('pointerdown', (e) => {
       if (e.button !== 0) return;
       e.preventDefault();
-      el.setPointerCapture(e.pointerId);
+      if (drag) end(drag);
+      // A press that follows quickly may find the pointer still locked to the
+      // spinner from the last one: it comes here all the same, without capture.
+      try {
+        el.setPointerCapture(e.pointerId);
+      } catch {
+        // locked: the lock holds the pointer to the spinner as the capture would
+      }
       const s = el.view.spinner;
       const rect = el.getBoundingClientRect();
       this.host.changing?.(el.view);
       const start = el.expected !== undefined ? el.expected : s.value;
       drag = { startY: e.clientY, dy: 0, start, value: start, moved: false, busy: false, pending: null,
                pendingTime: 0, sentAny: false, released: false, up: e.clientY < rect.top + rect.height / 2 };
-      if (el.requestPointerLock) Promise.resolve(el.requestPointerLock()).catch(() => {});
+      // A lock granted once a quick click was over lets the pointer go again.
+      const press = drag;
+      if (el.requestPointerLock)
+        Promise.resolve(el.requestPointerLock()).then(() => {
+          if (press.released && document.pointerLockElement === el) document.exitPointerLock();
+        }).catch(() => {});
     });
     el.addEventListener('pointermove', (e) => {
       if (!drag || drag.released) return;
@@ -215,9 +242,8 @@ export class WindowDrawing {
       drag.value = clamp(s, drag.value + moved * (s.scale || 0.1) * speed);
       drag.pending = s.integer ? Math.round(drag.value) : drag.value;
       drag.pendingTime = e.timeStamp;
-      drag.sentAny = true;
       el.expected = drag.pending;
-      send();
+      send(drag);
     });
     const up = (e) => {
       if (!drag || drag.released) return;
@@ -227,12 +253,11 @@ export class WindowDrawing {
         const step = s.integer ? 1 : (s.scale || 0.1);
         drag.pending = clamp(s, drag.start + (drag.up ? step : -step));
         drag.pendingTime = e.timeStamp;
-        drag.sentAny = true;
         el.expected = drag.pending;
-        send();
+        send(drag);
       }
       drag.released = true;
-      if (!drag.busy && drag.pending === null) finish();
+      if (!drag.busy && drag.pending === null) end(drag);
     };
     el.addEventListener('pointerup', up);
     // A drag that loses the mouse ends as if the button came up.

@@ -71,10 +71,10 @@ function finishEachDrawing(page) {
   });
 }
 
-function showTargets(page, shown) {
-  return page.evaluate(({ channels, shown }) => {
-    for (let c = 1; c <= channels; ++c) window.blendcraft.viewport.setShown(`Target ${c}`, shown);
-  }, { channels: CHANNELS, shown });
+// Through the node list's boxes, as a person hides them (what the view hides is
+// the host's to keep, so a state that comes after shows it too).
+async function showTargets(page, shown) {
+  for (let c = 1; c <= CHANNELS; ++c) await page.locator(`#nodes .node[data-node="Target ${c}"] .shown`).setChecked(shown);
 }
 
 async function percentDrag(page, step) {

@@ -44,7 +44,7 @@ async function differingPixels(page, change) {
     };
     // A view from a new place starts afresh; then Ball changes while Floor and
     // Big stand still, and they go into the image.
-    v.setShown('Big', true);
+    v.setHidden([]);
     v.camera.position.z += 1;
     v.camera.lookAt(v.controls.target);
     v.still.render(v.scene, v.camera);
@@ -53,7 +53,7 @@ async function differingPixels(page, change) {
     const imageBuilt = v.still.image !== null;
     const changes = {
       'the changing mesh moves again': () => moved('Ball', (x, y, z) => [x * 1.3, y, z]),
-      'a still mesh is hidden': () => v.setShown('Big', false),
+      'a still mesh is hidden': () => v.setHidden(['Big']),
       'a still mesh moves': () => moved('Floor', (x, y, z) => [x, y, z + 4]),
       'a still node moves in the world': () => { v.nodes.get('Floor').mesh.position.x += 10; },
       'the camera turns': () => { v.camera.position.applyAxisAngle({ x: 0, y: 0, z: 1 }, 0.3); v.camera.lookAt(v.controls.target); },

@@ -1,24 +1,28 @@
-// Arrays of megabytes that one piece of work fills and drops: their memory comes
-// from the system directly, in huge pages where it can, which costs a fraction
-// of mapping and zeroing it a small page at a time, and goes back when the array
-// goes.
+// Arrays of megabytes that one piece of work fills and drops, some of hundreds:
+// their blocks come from the system directly, in huge pages where it can, which
+// costs a fraction of mapping and zeroing them a small page at a time, and a
+// block dropped is kept for the next piece of work (the system may take its
+// pages back whenever it is short of memory), so that a program exporting file
+// after file does not have the system zero the same memory again each time.
 #pragma once
 #include <cstddef>
 #include <new>
 #include <utility>
 #include <vector>
 
-// Blocks from this size on are mapped on their own.
-constexpr std::size_t kLargeBlockBytes = std::size_t{2} << 20;
+// Blocks from this size on are mapped and kept apart from the heap.
+constexpr std::size_t kLargeBlockBytes = std::size_t{1} << 20;
 
-// bytes of zeroed memory, mapped for huge pages; throws std::bad_alloc when the
-// system has none. Freed by UnmapLargeBlock with the same size.
-void* MapLargeBlock(std::size_t bytes);
-void UnmapLargeBlock(void* block, std::size_t bytes);
+// A block of at least bytes, its content undefined, present in memory; throws
+// std::bad_alloc when the system has none. Given back by DropLargeBlock with the
+// same size.
+void* TakeLargeBlock(std::size_t bytes);
+void DropLargeBlock(void* block, std::size_t bytes);
 
-// An allocator that maps large blocks and leaves elements made without a value
-// (resize, the size constructor) as the memory holds them: zero in a mapped
-// block, undefined in a small one. Fill what you make, or give a value.
+// An allocator that takes large blocks so and leaves elements made without a
+// value (resize, the size constructor) undefined: fill what you make, or give
+// a value. Under the address sanitizer every block comes from the heap, so that
+// the sanitizer sees each access.
 template <class T>
 struct LargeArrayAllocator {
   using value_type = T;
@@ -27,12 +31,12 @@ struct LargeArrayAllocator {
   LargeArrayAllocator(const LargeArrayAllocator<U>&) {}
   T* allocate(std::size_t n) {
     const std::size_t bytes = n * sizeof(T);
-    if (bytes >= kLargeBlockBytes) return static_cast<T*>(MapLargeBlock(bytes));
+    if (Mapped(bytes)) return static_cast<T*>(TakeLargeBlock(bytes));
     return static_cast<T*>(::operator new(bytes));
   }
   void deallocate(T* p, std::size_t n) {
     const std::size_t bytes = n * sizeof(T);
-    if (bytes >= kLargeBlockBytes) UnmapLargeBlock(p, bytes);
+    if (Mapped(bytes)) DropLargeBlock(p, bytes);
     else ::operator delete(p);
   }
   template <class U>
@@ -50,6 +54,21 @@ struct LargeArrayAllocator {
   template <class U>
   bool operator!=(const LargeArrayAllocator<U>&) const {
     return false;
+  }
+
+ private:
+  static bool Mapped(std::size_t bytes) {
+#if defined(__SANITIZE_ADDRESS__)
+    return false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    return false;
+#else
+    return bytes >= kLargeBlockBytes;
+#endif
+#else
+    return bytes >= kLargeBlockBytes;
+#endif
   }
 };
 

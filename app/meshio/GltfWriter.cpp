@@ -118,14 +118,14 @@ class Builder {
     return Accessor(view, TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC3, count, min, max);
   }
 
-  int Floats(const std::vector<float>& values, int type, std::size_t count, bool bounds) {
+  int Floats(const float* values, std::size_t size, int type, std::size_t count, bool bounds) {
     std::vector<double> lo, hi;
-    if (bounds && !values.empty()) {
-      lo.push_back(values.front());
-      hi.push_back(values.front());
-      for (float v : values) lo[0] = std::min(lo[0], static_cast<double>(v)), hi[0] = std::max(hi[0], static_cast<double>(v));
+    if (bounds && size > 0) {
+      lo.push_back(values[0]);
+      hi.push_back(values[0]);
+      for (std::size_t i = 0; i < size; ++i) lo[0] = std::min(lo[0], static_cast<double>(values[i])), hi[0] = std::max(hi[0], static_cast<double>(values[i]));
     }
-    int view = View(values.data(), values.size() * sizeof(float), 0);
+    int view = View(values, size * sizeof(float), 0);
     return Accessor(view, TINYGLTF_COMPONENT_TYPE_FLOAT, type, count, lo, hi);
   }
 
@@ -204,15 +204,15 @@ bool AddMesh(Builder& b, const GltfMesh& m, int nodeIndex, tinygltf::Animation& 
   const std::size_t count = copies.hostOf.size();
   b.Reserve(b.bin.size() + MeshBytes(m, copies));
   const bool hasNormals = !m.normals.empty() && Finite(m.normals);
-  const std::vector<std::uint32_t>& hostOf = copies.hostOf;
-  const std::vector<std::uint32_t>& normalOf = copies.normalOf;
+  const std::uint32_t* hostOf = copies.hostOf.data();
+  const std::uint32_t* normalOf = copies.normalOf.data();
   const Point3* verts = base.verts.data();
   const int position = b.Points(count, true, [&](std::size_t i) { return verts[hostOf[i]]; });
   // Each glTF vertex's normal, or +Z for a vertex on no face.
   const int normal = !hasNormals ? -1 : b.Points(count, false, [&](std::size_t i) {
     return normalOf[i] == GltfVertexCopies::kNone ? Point3(0, 0, 1) : m.normals[normalOf[i]];
   });
-  const int uv = copies.uvs.empty() ? -1 : b.Floats(copies.uvs, TINYGLTF_TYPE_VEC2, count, false);
+  const int uv = copies.uvs.empty() ? -1 : b.Floats(copies.uvs.data(), copies.uvs.size(), TINYGLTF_TYPE_VEC2, count, false);
   std::vector<std::map<std::string, int>> targets;
   tinygltf::Value::Array names, sources;
   // Filled targets' deltas, one target at a time.
@@ -292,7 +292,7 @@ bool AddMesh(Builder& b, const GltfMesh& m, int nodeIndex, tinygltf::Animation& 
   tinygltf::Value::Object own;
   own["vertexCount"] = tinygltf::Value(static_cast<int>(n));
   if (count > n)
-    own["copies"] = tinygltf::Value(UintAccessor(b, hostOf.data() + n, count - n, 0));
+    own["copies"] = tinygltf::Value(UintAccessor(b, hostOf + n, count - n, 0));
   if (!copies.faceOrder.empty()) {
     // Smoothing groups, and the edge bits that make triangles polygons.
     std::vector<std::uint32_t> groups, edges;
@@ -326,8 +326,8 @@ bool AddMesh(Builder& b, const GltfMesh& m, int nodeIndex, tinygltf::Animation& 
       return false;
     }
     tinygltf::AnimationSampler sampler;
-    sampler.input = b.Floats(m.times, TINYGLTF_TYPE_SCALAR, m.times.size(), true);
-    sampler.output = b.Floats(m.weights, TINYGLTF_TYPE_SCALAR, m.weights.size(), false);
+    sampler.input = b.Floats(m.times.data(), m.times.size(), TINYGLTF_TYPE_SCALAR, m.times.size(), true);
+    sampler.output = b.Floats(m.weights.data(), m.weights.size(), TINYGLTF_TYPE_SCALAR, m.weights.size(), false);
     sampler.interpolation = m.step ? "STEP" : "LINEAR";
     animation.samplers.push_back(sampler);
     tinygltf::AnimationChannel channel;

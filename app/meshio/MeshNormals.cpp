@@ -2,71 +2,116 @@
 // summing their area vectors.
 #include "app/meshio/MeshNormals.h"
 
-#include "host/ParallelFor.h"
-
 #include <algorithm>
 #include <cmath>
+
+#include "app/meshio/CornersAround.h"
+#include "host/ParallelFor.h"
+
+namespace {
+
+// A run of vertices' normals, numbered from 0 within the run; the runs laid end
+// to end give the mesh's.
+struct NormalRun {
+  std::vector<std::uint32_t> vertexOf;
+  std::vector<std::uint32_t> start{0};  // per normal + 1, into faces
+  std::vector<std::uint32_t> faces;
+};
+
+constexpr std::size_t kRunVertices = 4096;
+
+}  // namespace
 
 SmoothingNormals::SmoothingNormals(const Mesh& mesh) : meshFaces_(mesh.faces) {
   const std::size_t n = mesh.verts.size(), numFaces = mesh.faces.size();
   const Face* faces = mesh.faces.data();
-  corner_.assign(3 * numFaces, kNone);
-  // The faces around each vertex, in face order (a face naming a vertex twice
-  // counts once for it).
-  std::vector<std::uint32_t> first(n + 1, 0), around;
+  // The corners at each vertex, in face order; a face naming a missing vertex
+  // has none.
   auto valid = [&](const Face& f) { return f.v[0] < n && f.v[1] < n && f.v[2] < n; };
-  for (std::size_t f = 0; f < numFaces; ++f)
-    if (valid(faces[f]))
-      for (int k = 0; k < 3; ++k) ++first[faces[f].v[k] + 1];
-  for (std::size_t v = 0; v < n; ++v) first[v + 1] += first[v];
-  around.resize(first[n]);
-  std::vector<std::uint32_t> fill(first.begin(), first.end() - 1);
-  for (std::size_t f = 0; f < numFaces; ++f)
-    if (valid(faces[f]))
-      for (int k = 0; k < 3; ++k) {
-        const DWORD v = faces[f].v[k];
-        if (fill[v] > first[v] && around[fill[v] - 1] == f) continue;
-        around[fill[v]++] = static_cast<std::uint32_t>(f);
-      }
-  start_.push_back(0);
-  std::vector<std::uint32_t> members;
-  std::vector<std::uint32_t> normalOf;  // per face around the vertex
-  for (std::size_t v = 0; v < n; ++v) {
-    const std::uint32_t* fs = around.data() + first[v];
-    const std::size_t count = fill[v] - first[v];
-    const std::size_t firstNormal = vertexOf_.size();
-    normalOf.assign(count, kNone);
-    bool oneGroup = count > 0 && faces[fs[0]].smGroup != 0;
-    for (std::size_t i = 1; i < count && oneGroup; ++i) oneGroup = faces[fs[i]].smGroup == faces[fs[0]].smGroup;
-    for (std::size_t i = 0; i < count; ++i) {
-      // The faces this face's corner averages: itself and those sharing a group.
-      members.clear();
-      const DWORD group = faces[fs[i]].smGroup;
-      if (oneGroup) members.assign(fs, fs + count);
-      else
-        for (std::size_t j = 0; j < count; ++j)
-          if (j == i || (group & faces[fs[j]].smGroup) != 0) members.push_back(fs[j]);
-      std::uint32_t found = kNone;
-      for (std::size_t m = firstNormal; m < vertexOf_.size() && found == kNone; ++m)
-        if (start_[m + 1] - start_[m] == members.size() &&
-            std::equal(members.begin(), members.end(), faces_.begin() + start_[m]))
-          found = static_cast<std::uint32_t>(m);
-      if (found == kNone) {
-        found = static_cast<std::uint32_t>(vertexOf_.size());
-        vertexOf_.push_back(static_cast<std::uint32_t>(v));
-        faces_.insert(faces_.end(), members.begin(), members.end());
-        start_.push_back(static_cast<std::uint32_t>(faces_.size()));
-      }
-      normalOf[i] = found;
-      if (oneGroup) {
-        normalOf.assign(count, found);
-        break;
+  const CornersAround around = CornersAt(n, 3 * numFaces, [&](std::size_t p) -> std::size_t {
+    const Face& f = faces[p / 3];
+    return valid(f) ? f.v[p % 3] : n;
+  });
+  corner_.resize(3 * numFaces);
+  std::uint32_t* corner = corner_.data();
+  ParallelFor(static_cast<int>(corner_.size()), 65536, [corner](int begin, int end) {
+    std::fill(corner + begin, corner + end, kNone);
+  });
+  // Each run of vertices groups its own, every vertex as alone: a normal per
+  // distinct set of faces its corners average, in the order its faces first ask.
+  const std::size_t runs = (n + kRunVertices - 1) / kRunVertices;
+  std::vector<NormalRun> made(runs);
+  ParallelFor(static_cast<int>(runs), 1, [&](int firstRun, int endRun) {
+    std::vector<std::uint32_t> fs, members, normalOf;
+    for (auto r = static_cast<std::size_t>(firstRun); r < static_cast<std::size_t>(endRun); ++r) {
+      NormalRun& run = made[r];
+      for (std::size_t v = r * kRunVertices; v < std::min(n, (r + 1) * kRunVertices); ++v) {
+        // The faces around v, each once (a face naming a vertex twice has two corners there).
+        fs.clear();
+        for (const std::uint32_t* p = around.begin(v); p != around.end(v); ++p)
+          if (fs.empty() || fs.back() != *p / 3) fs.push_back(*p / 3);
+        const std::size_t count = fs.size();
+        const std::size_t firstNormal = run.vertexOf.size();
+        normalOf.assign(count, kNone);
+        bool oneGroup = count > 0 && faces[fs[0]].smGroup != 0;
+        for (std::size_t i = 1; i < count && oneGroup; ++i) oneGroup = faces[fs[i]].smGroup == faces[fs[0]].smGroup;
+        for (std::size_t i = 0; i < count; ++i) {
+          // The faces this face's corner averages: itself and those sharing a group.
+          members.clear();
+          const DWORD group = faces[fs[i]].smGroup;
+          if (oneGroup) members.assign(fs.begin(), fs.end());
+          else
+            for (std::size_t j = 0; j < count; ++j)
+              if (j == i || (group & faces[fs[j]].smGroup) != 0) members.push_back(fs[j]);
+          std::uint32_t found = kNone;
+          for (std::size_t m = firstNormal; m < run.vertexOf.size() && found == kNone; ++m)
+            if (run.start[m + 1] - run.start[m] == members.size() &&
+                std::equal(members.begin(), members.end(), run.faces.begin() + run.start[m]))
+              found = static_cast<std::uint32_t>(m);
+          if (found == kNone) {
+            found = static_cast<std::uint32_t>(run.vertexOf.size());
+            run.vertexOf.push_back(static_cast<std::uint32_t>(v));
+            run.faces.insert(run.faces.end(), members.begin(), members.end());
+            run.start.push_back(static_cast<std::uint32_t>(run.faces.size()));
+          }
+          normalOf[i] = found;
+          if (oneGroup) {
+            normalOf.assign(count, found);
+            break;
+          }
+        }
+        // Corners and faces both ascend, so each corner's face is found walking.
+        std::size_t i = 0;
+        for (const std::uint32_t* p = around.begin(v); p != around.end(v); ++p) {
+          while (fs[i] != *p / 3) ++i;
+          corner[*p] = normalOf[i];
+        }
       }
     }
-    for (std::size_t i = 0; i < count; ++i)
-      for (int k = 0; k < 3; ++k)
-        if (faces[fs[i]].v[k] == v) corner_[3 * fs[i] + static_cast<std::size_t>(k)] = normalOf[i];
+  });
+  // The runs end to end, and their corners' normals numbered as the mesh's.
+  std::vector<std::size_t> normalsBefore(runs + 1, 0), facesBefore(runs + 1, 0);
+  for (std::size_t r = 0; r < runs; ++r) {
+    normalsBefore[r + 1] = normalsBefore[r] + made[r].vertexOf.size();
+    facesBefore[r + 1] = facesBefore[r] + made[r].faces.size();
   }
+  vertexOf_.resize(normalsBefore[runs]);
+  start_.resize(normalsBefore[runs] + 1);
+  start_[0] = 0;
+  faces_.resize(facesBefore[runs]);
+  ParallelFor(static_cast<int>(runs), 1, [&](int firstRun, int endRun) {
+    for (auto r = static_cast<std::size_t>(firstRun); r < static_cast<std::size_t>(endRun); ++r) {
+      const NormalRun& run = made[r];
+      const std::size_t nb = normalsBefore[r];
+      const auto fb = static_cast<std::uint32_t>(facesBefore[r]);
+      std::copy(run.vertexOf.begin(), run.vertexOf.end(), vertexOf_.begin() + static_cast<std::ptrdiff_t>(nb));
+      std::copy(run.faces.begin(), run.faces.end(), faces_.begin() + static_cast<std::ptrdiff_t>(fb));
+      for (std::size_t m = 0; m < run.vertexOf.size(); ++m) start_[nb + m + 1] = fb + run.start[m + 1];
+      const auto shift = static_cast<std::uint32_t>(nb);
+      for (std::size_t v = r * kRunVertices; v < std::min(n, (r + 1) * kRunVertices); ++v)
+        for (const std::uint32_t* p = around.begin(v); p != around.end(v); ++p) corner[*p] += shift;
+    }
+  });
 }
 
 std::vector<Point3> SmoothingNormals::Normals(const Point3* verts, std::size_t numVerts) const {

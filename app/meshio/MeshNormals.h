@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "app/io/LargeArray.h"
 #include "host/Mesh.h"
 
 class SmoothingNormals {
@@ -29,9 +30,9 @@ class SmoothingNormals {
   std::vector<Point3> Normals(const Point3* verts, std::size_t numVerts) const;
 
  private:
-  std::vector<std::uint32_t> corner_;    // 3 per face
-  std::vector<std::uint32_t> vertexOf_;  // per normal
-  std::vector<std::uint32_t> start_;     // per normal + 1: its faces in faces_
-  std::vector<std::uint32_t> faces_;     // the faces summed into each normal, in face order
+  LargeArray<std::uint32_t> corner_;    // 3 per face
+  LargeArray<std::uint32_t> vertexOf_;  // per normal
+  LargeArray<std::uint32_t> start_;     // per normal + 1: its faces in faces_
+  LargeArray<std::uint32_t> faces_;     // the faces summed into each normal, in face order
   SharedArray<Face> meshFaces_;
 };

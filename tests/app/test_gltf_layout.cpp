@@ -1,9 +1,11 @@
 // How the glTF writer lays a file out must not show in the file: targets given
-// as they are laid out write what targets held whole write, and one that fails
-// stops the write with its own error, leaving no file.
+// as they are laid out write what targets held whole write, one that fails stops
+// the write with its own error, leaving no file, and the vertex split over the
+// host's pool gives the same file for any number of threads.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -12,7 +14,9 @@
 
 #include "GltfScenes.h"
 #include "app/meshio/GltfFile.h"
+#include "app/meshio/GltfVertexCopies.h"
 #include "app/meshio/MeshNormals.h"
+#include "host/ParallelFor.h"
 
 namespace fs = std::filesystem;
 
@@ -132,6 +136,82 @@ TEST_F(GltfLayout, AFailingFillStopsTheWriteWithItsOwnError) {
     EXPECT_EQ(asked, (std::vector<int>{0, 1, 2})) << "targets in order, none after the one that failed";
   }
   EXPECT_TRUE(fs::is_empty(dir)) << "no file, no .bin, no temporary";
+}
+
+// Vertices split in runs and copies numbered by where their corners stand: a
+// grid of several runs of vertices and of corners, with seams, faceted and
+// grouped faces and two materials whose faces interleave.
+TEST_F(GltfLayout, AnyNumberOfThreadsWritesTheSameFile) {
+  const GltfMesh m = SeamedGrid(150, 2);
+  const int threads = GetParallelThreads();
+  std::string error;
+  SetParallelThreads(1);
+  const bool alone = WriteGltfFile((dir / "alone.glb").string(), {m}, error);
+  SetParallelThreads(8);
+  const bool pooled = WriteGltfFile((dir / "pooled.glb").string(), {m}, error);
+  SetParallelThreads(threads);
+  ASSERT_TRUE(alone && pooled) << error;
+  EXPECT_EQ(Bytes(dir / "pooled.glb"), Bytes(dir / "alone.glb"));
+  EXPECT_GT(Bytes(dir / "alone.glb").find("\"copies\""), 0u) << "the grid has vertices that split";
+}
+
+// The split the plain way: corners in primitive order, each vertex's first
+// corner claiming it, a corner unlike every copy so far making a new one at the
+// end. Returns the glTF vertex of each corner and the host vertex of each.
+void PlainSplit(const GltfMesh& m, const LargeArray<std::uint32_t>& order, std::vector<std::uint32_t>& indices,
+                std::vector<std::uint32_t>& hostOf) {
+  const Mesh& base = m.base;
+  const std::size_t n = base.verts.size();
+  struct Kind {
+    std::uint32_t normal;
+    float u, w;
+  };
+  std::vector<Kind> kinds(n);
+  std::vector<std::vector<std::uint32_t>> copiesOf(n);
+  hostOf.resize(n);
+  for (std::size_t v = 0; v < n; ++v) hostOf[v] = static_cast<std::uint32_t>(v);
+  for (std::uint32_t f : order)
+    for (int k = 0; k < 3; ++k) {
+      const DWORD v = base.faces[f].v[k];
+      const UVVert& t = base.tVerts[base.tvFace[f].t[k]];
+      const Kind kind{m.cornerNormals[3 * f + static_cast<std::size_t>(k)], t.x, 1.0f - t.y};
+      std::vector<std::uint32_t>& chain = copiesOf[v];
+      std::uint32_t g = 0xFFFFFFFFu;
+      for (std::uint32_t c : chain)
+        if (std::memcmp(&kinds[c], &kind, sizeof kind) == 0) {
+          g = c;
+          break;
+        }
+      if (g == 0xFFFFFFFFu) {
+        if (chain.empty()) {
+          g = static_cast<std::uint32_t>(v);
+          kinds[v] = kind;
+        } else {
+          g = static_cast<std::uint32_t>(hostOf.size());
+          hostOf.push_back(v);
+          kinds.push_back(kind);
+        }
+        chain.push_back(g);
+      }
+      indices.push_back(g);
+    }
+}
+
+TEST_F(GltfLayout, TheSplitNumbersCopiesAsThePlainWayDoes) {
+  const GltfMesh m = SeamedGrid(150, 0);
+  GltfVertexCopies copies;
+  std::string error;
+  ASSERT_TRUE(CopyVertices(m, copies, error)) << error;
+  std::vector<std::uint32_t> indices, hostOf;
+  PlainSplit(m, copies.faceOrder, indices, hostOf);
+  EXPECT_GT(hostOf.size(), m.base.verts.size()) << "the grid has vertices that split";
+  EXPECT_TRUE(std::equal(copies.hostOf.begin(), copies.hostOf.end(), hostOf.begin(), hostOf.end()));
+  EXPECT_TRUE(std::equal(copies.indices.begin(), copies.indices.end(), indices.begin(), indices.end()));
+  // The faces in primitive order: by material id, each id's in face order.
+  for (std::size_t i = 1; i < copies.faceOrder.size(); ++i) {
+    const MtlID a = m.base.faces[copies.faceOrder[i - 1]].getMatID(), b = m.base.faces[copies.faceOrder[i]].getMatID();
+    ASSERT_TRUE(a < b || (a == b && copies.faceOrder[i - 1] < copies.faceOrder[i])) << i;
+  }
 }
 
 }  // namespace

@@ -3,10 +3,13 @@
 // faceted; a mesh in one group gets one normal per vertex.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <set>
 
 #include "app/meshio/MeshNormals.h"
+#include "host/ParallelFor.h"
 
 namespace {
 
@@ -99,6 +102,46 @@ TEST(SmoothingNormals, FacesOfNoAreaOrMissingVerticesGetNoNormalOfTheirs) {
   const std::vector<Point3> values = normals.Normals(m.verts.data(), m.verts.size());
   const std::uint32_t lone = normals.Corner(3, 2);  // vertex 1, on faces 0 and 3 of no area
   EXPECT_TRUE(values[lone] == Point3(0, 0, 1)) << "a normal of no area is +Z";
+}
+
+// Vertices are grouped in runs over the host's pool and their corners dealt by
+// buckets of vertices; numbering and sums must not depend on how many threads
+// do it. A grid bigger than several runs, in groups that change across it, with
+// a face naming a vertex twice and one naming a vertex the mesh lacks.
+TEST(SmoothingNormals, AnyNumberOfThreadsGivesTheSameNormals) {
+  constexpr int kSide = 120;
+  Mesh m;
+  m.setNumVerts(kSide * kSide);
+  for (int j = 0; j < kSide; ++j)
+    for (int i = 0; i < kSide; ++i)
+      m.verts[static_cast<std::size_t>(j * kSide + i)] = Point3(0.1f * i, 0.1f * j, 0.05f * std::sin(0.3f * i) * std::cos(0.2f * j));
+  for (int j = 0; j + 1 < kSide; ++j)
+    for (int i = 0; i + 1 < kSide; ++i) {
+      const auto a = static_cast<DWORD>(j * kSide + i), b = a + 1, c = a + 1 + kSide, d = a + kSide;
+      const std::array<std::array<DWORD, 3>, 2> quad{{{a, b, c}, {a, c, d}}};
+      for (const std::array<DWORD, 3>& v : quad) {
+        Face f;
+        f.v[0] = v[0], f.v[1] = v[1], f.v[2] = v[2];
+        f.smGroup = i < 10 ? 0 : i < 60 ? 1u << (j % 3) : (j < kSide / 2 ? 3u : 6u);
+        m.faces.push_back(f);
+      }
+    }
+  m.faces[100].v[2] = m.faces[100].v[1];
+  m.faces[5000].v[0] = 999999;
+  const int threads = GetParallelThreads();
+  SetParallelThreads(1);
+  const SmoothingNormals alone(m);
+  const std::vector<Point3> aloneValues = alone.Normals(m.verts.data(), m.verts.size());
+  SetParallelThreads(8);
+  const SmoothingNormals pooled(m);
+  const std::vector<Point3> pooledValues = pooled.Normals(m.verts.data(), m.verts.size());
+  SetParallelThreads(threads);
+  ASSERT_EQ(pooled.Count(), alone.Count());
+  EXPECT_GT(alone.Count(), m.verts.size()) << "the groups split vertices";
+  for (std::size_t f = 0; f < m.faces.size(); ++f)
+    for (int k = 0; k < 3; ++k) ASSERT_EQ(pooled.Corner(f, k), alone.Corner(f, k)) << "face " << f << " corner " << k;
+  for (std::size_t i = 0; i < alone.Count(); ++i) ASSERT_EQ(pooled.VertexOf(i), alone.VertexOf(i)) << i;
+  EXPECT_EQ(std::memcmp(pooledValues.data(), aloneValues.data(), aloneValues.size() * sizeof(Point3)), 0);
 }
 
 }  // namespace

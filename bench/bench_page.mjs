@@ -79,7 +79,8 @@ async function showTargets(page, shown) {
 
 async function percentDrag(page, step) {
   const samples = await dragLatencies(page, 'Parameters', 1101, 60, step);
-  return { samples: samples.length, host: latencyQuantiles(samples, 'host').median, drawn: latencyQuantiles(samples, 'drawn') };
+  return { samples: samples.length, host: latencyQuantiles(samples, 'host').median,
+           applied: latencyQuantiles(samples, 'applied').median, drawn: latencyQuantiles(samples, 'drawn') };
 }
 
 async function run(dir, web) {

@@ -88,11 +88,13 @@ export class StillLayer {
     for (const [m, when] of this.changed)
       if (!keys.has(m) || now - when > RESTING_MS) this.changed.delete(m);
       else moving.add(m);
-    if (!moving.size) {
+    // Only meshes in sight go into the image; with none there, or none
+    // changing, the frame is drawn whole.
+    const still = meshes.filter((m) => !moving.has(m) && shownInScene(m));
+    if (!moving.size || !still.length) {
       this.renderer.render(scene, camera);
       return;
     }
-    const still = meshes.filter((m) => !moving.has(m));
     const image = still.map((m) => keys.get(m)).join('|');
     if (image !== this.image) {
       this.drawStill(scene, camera, still, lights);

@@ -76,7 +76,11 @@ test('frames drawn over the image of the still meshes equal frames drawn whole',
   const browser = await launch();
   try {
     const page = await openPage(browser, server.url);
-    await page.waitForFunction(() => ['Ball', 'Big', 'Floor'].every((n) => window.blendcraft.viewport.nodes.get(n)?.positions));
+    // Each mesh with its normals in, so that none changes while the cases run.
+    await page.waitForFunction(() => ['Ball', 'Big', 'Floor'].every((n) => {
+      const e = window.blendcraft.viewport.nodes.get(n);
+      return e && e.positions && e.geometry.getAttribute('normal') && !e.mesh.material.flatShading;
+    }));
     for (const change of ['the changing mesh moves again', 'a still mesh is hidden', 'a still mesh moves',
                           'a still node moves in the world', 'the camera turns']) {
       const { imageBuilt, differ, pixels } = await differingPixels(page, change);

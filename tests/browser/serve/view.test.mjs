@@ -26,7 +26,8 @@ test('the demo opens with its targets beside the base, and the Position row move
   const server = await startServer(work.dir, demoScene(work.dir));
   const browser = await launch();
   try {
-    const page = await openPage(browser, server.url, { viewport: { width: 1920, height: 1080 } });
+    // The size of the guide's picture, docs/images/browser.png, which this screenshot is.
+    const page = await openPage(browser, server.url, { viewport: { width: 1280, height: 800 } });
     await page.waitForSelector('section.rollup[data-title="Channel Settings"] .ctl');
     let s = await state(page);
     assert.deepEqual(s.selection, ['Base']);

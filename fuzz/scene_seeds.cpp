@@ -114,13 +114,14 @@ bool Write(const std::string& dir, const char* name, const std::vector<RefTarget
   return ok;
 }
 
-// Two nodes; one carries two Blendcraft modifiers, whose channels take the other
-// node's mesh and meshes of their own as targets.
+// Two nodes, the target standing beside the base; one carries two Blendcraft
+// modifiers, whose channels take the other node's mesh and meshes of their own as
+// targets.
 bool TwoModifiers(HostApp& app, const std::string& dir) {
   app.NewScene();
   SceneNode* base = app.GetScene().CreateNode("base", RowMesh(6, 0.0f));
   TriObject* shared = RowMesh(6, 2.0f);
-  app.GetScene().CreateNode("target", shared);
+  app.GetScene().CreateNode("target", shared)->SetPosition(Point3(125.0f, -0.5f, 3.0f));
   MorphChannelMod* lower = AddBlendcraft(app, base);
   MorphChannelMod* upper = AddBlendcraft(app, base);
   lower->mainBlock->SetValue(kMainNumChannels, 0, 4);

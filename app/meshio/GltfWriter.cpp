@@ -159,20 +159,30 @@ int UintAccessor(Builder& b, const std::uint32_t* values, std::size_t count, int
   return b.Accessor(view, TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT, TINYGLTF_TYPE_SCALAR, count);
 }
 
-// A record's integers in the narrowest unsigned type that holds them all.
-int NarrowAccessor(Builder& b, const std::vector<std::uint32_t>& values) {
-  const std::uint32_t top = values.empty() ? 0 : *std::max_element(values.begin(), values.end());
-  if (top > 0xFFFFu) return UintAccessor(b, values.data(), values.size(), 0);
-  const std::size_t size = top > 0xFFu ? 2 : 1;
+// A record of count integers, value(i) for each, in the narrowest unsigned type
+// that holds them all; laid out over the host's pool.
+template <class Value>
+int NarrowAccessor(Builder& b, std::size_t count, Value value) {
+  std::atomic<std::uint32_t> top{0};
+  ParallelFor(static_cast<int>(count), 65536, [&](int begin, int end) {
+    std::uint32_t most = 0;
+    for (int i = begin; i < end; ++i) most = std::max(most, value(static_cast<std::size_t>(i)));
+    for (std::uint32_t seen = top; seen < most && !top.compare_exchange_weak(seen, most);) {
+    }
+  });
+  const std::size_t size = top > 0xFFFFu ? 4 : top > 0xFFu ? 2 : 1;
   int view = 0;
-  char* at = b.View(values.size() * size, 0, view);
-  for (std::size_t i = 0; i < values.size(); ++i) {
-    const std::uint32_t v = values[i];
-    at[size * i] = static_cast<char>(v & 0xFF);
-    if (size == 2) at[size * i + 1] = static_cast<char>(v >> 8);
-  }
-  return b.Accessor(view, size == 2 ? TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT : TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE,
-                    TINYGLTF_TYPE_SCALAR, values.size());
+  auto* at = reinterpret_cast<unsigned char*>(b.View(count * size, 0, view));
+  ParallelFor(static_cast<int>(count), 65536, [&](int begin, int end) {
+    for (auto i = static_cast<std::size_t>(begin); i < static_cast<std::size_t>(end); ++i) {
+      const std::uint32_t v = value(i);
+      for (std::size_t k = 0; k < size; ++k) at[size * i + k] = static_cast<unsigned char>(v >> (8 * k));
+    }
+  });
+  const int type = size == 4   ? TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT
+                   : size == 2 ? TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT
+                               : TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE;
+  return b.Accessor(view, type, TINYGLTF_TYPE_SCALAR, count);
 }
 
 // The most bytes m's arrays take once its vertices are laid out: positions,
@@ -295,15 +305,10 @@ bool AddMesh(Builder& b, const GltfMesh& m, int nodeIndex, tinygltf::Animation& 
     own["copies"] = tinygltf::Value(UintAccessor(b, hostOf + n, count - n, 0));
   if (!copies.faceOrder.empty()) {
     // Smoothing groups, and the edge bits that make triangles polygons.
-    std::vector<std::uint32_t> groups, edges;
-    groups.reserve(copies.faceOrder.size());
-    edges.reserve(copies.faceOrder.size());
-    for (std::uint32_t f : copies.faceOrder) {
-      groups.push_back(base.faces[f].smGroup);
-      edges.push_back(base.faces[f].flags & 0xFFFFu);
-    }
-    own["smoothing"] = tinygltf::Value(NarrowAccessor(b, groups));
-    own["edges"] = tinygltf::Value(NarrowAccessor(b, edges));
+    const Face* faces = base.faces.data();
+    const std::uint32_t* order = copies.faceOrder.data();
+    own["smoothing"] = tinygltf::Value(NarrowAccessor(b, copies.faceOrder.size(), [&](std::size_t i) { return faces[order[i]].smGroup; }));
+    own["edges"] = tinygltf::Value(NarrowAccessor(b, copies.faceOrder.size(), [&](std::size_t i) { return faces[order[i]].flags & 0xFFFFu; }));
   }
   if (!sources.empty()) own["targets"] = tinygltf::Value(sources);
   tinygltf::Value::Object extras;

@@ -2,6 +2,7 @@
 // layout: the main and channel parameter blocks and the target references.
 #include "app/render/ChannelMorph.h"
 
+#include <utility>
 
 #include "app/render/Render.h"
 #include "app/scene/BlendcraftLayout.h"
@@ -10,6 +11,7 @@
 #include "eval/kernel/ChannelArithmetic.h"
 #include "host/AnimState.h"
 #include "host/Object.h"
+#include "host/ParallelFor.h"
 #include "host/ParamBlock.h"
 
 namespace {
@@ -195,10 +197,15 @@ bool ReadChannelMorph(const Scene& scene, SceneNode* node, int first, int last, 
       out.channel = c;
       out.slot = i;
       out.deltas.resize(static_cast<std::size_t>(numVerts));
+      // Read through const views: a write access would copy the shared vertices.
+      const Point3* to = std::as_const(target.verts).data();
+      const Point3* from = std::as_const(read.base.verts).data();
       Point3 shift(0, 0, 0);
-      if (origin >= 0) shift = target.getVert(origin) - read.base.getVert(origin);
-      for (int v = 0; v < numVerts; ++v)
-        out.deltas[static_cast<std::size_t>(v)] = mask[v] ? (target.getVert(v) - read.base.getVert(v)) - shift : Point3(0, 0, 0);
+      if (origin >= 0) shift = to[origin] - from[origin];
+      Point3* deltas = out.deltas.data();
+      ParallelFor(numVerts, 16384, [&](int begin, int end) {
+        for (int v = begin; v < end; ++v) deltas[v] = mask[v] ? (to[v] - from[v]) - shift : Point3(0, 0, 0);
+      });
       ch.target[static_cast<std::size_t>(i)] = static_cast<int>(read.targets.size());
       read.targets.push_back(std::move(out));
     }

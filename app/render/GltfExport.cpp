@@ -2,6 +2,7 @@
 #include "app/render/GltfExport.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <utility>
 
@@ -34,20 +35,30 @@ std::vector<float> FrameTimes(int first, int last) {
 }
 
 // The base's corner normals from its smoothing groups.
+// Runs f(i) for i in 0 .. count - 1 over the host's pool.
+template <class F>
+void ForEachItem(std::size_t count, F f) {
+  ParallelFor(static_cast<int>(count), 16384, [&](int begin, int end) {
+    for (auto i = static_cast<std::size_t>(begin); i < static_cast<std::size_t>(end); ++i) f(i);
+  });
+}
+
 void PutNormals(GltfMesh& out, const SmoothingNormals& smoothing) {
-  out.normals = smoothing.Normals(out.base.verts.data(), out.base.verts.size());
-  const std::size_t faces = out.base.faces.size();
-  out.cornerNormals.resize(3 * faces);
-  for (std::size_t f = 0; f < faces; ++f)
-    for (int k = 0; k < 3; ++k) out.cornerNormals[3 * f + static_cast<std::size_t>(k)] = smoothing.Corner(f, k);
+  out.normals = smoothing.Normals(std::as_const(out.base.verts).data(), out.base.verts.size());
+  out.cornerNormals.resize(3 * out.base.faces.size());
+  std::uint32_t* corners = out.cornerNormals.data();
+  ForEachItem(out.base.faces.size(), [&](std::size_t f) {
+    for (int k = 0; k < 3; ++k) corners[3 * f + static_cast<std::size_t>(k)] = smoothing.Corner(f, k);
+  });
 }
 
 std::vector<Point3> NormalDeltas(const Mesh& base, const SmoothingNormals& smoothing, const std::vector<Point3>& baseNormals,
                                  const std::vector<Point3>& deltas) {
-  std::vector<Point3> moved(base.verts.begin(), base.verts.end());
-  for (std::size_t v = 0; v < deltas.size(); ++v) moved[v] += deltas[v];
+  std::vector<Point3> moved(deltas.size());
+  const Point3* from = base.verts.data();
+  ForEachItem(deltas.size(), [&](std::size_t v) { moved[v] = from[v] + deltas[v]; });
   std::vector<Point3> normals = smoothing.Normals(moved.data(), moved.size());
-  for (std::size_t i = 0; i < normals.size(); ++i) normals[i] -= baseNormals[i];
+  ForEachItem(normals.size(), [&](std::size_t i) { normals[i] -= baseNormals[i]; });
   return normals;
 }
 
@@ -71,11 +82,12 @@ void PutUnitTargets(GltfMesh& out, GltfMorphTarget&& target, int source, const s
   auto scaled = [](const std::vector<Point3>& deltas, double by, std::vector<Point3>& into) {
     into.resize(deltas.size());
     const auto f = static_cast<float>(by);
-    for (std::size_t v = 0; v < deltas.size(); ++v) {
+    std::atomic<bool> finite{true};
+    ForEachItem(deltas.size(), [&](std::size_t v) {
       into[v] = Point3(deltas[v].x * f, deltas[v].y * f, deltas[v].z * f);
-      if (!std::isfinite(into[v].x) || !std::isfinite(into[v].y) || !std::isfinite(into[v].z)) return false;
-    }
-    return true;
+      if (!std::isfinite(into[v].x) || !std::isfinite(into[v].y) || !std::isfinite(into[v].z)) finite = false;
+    });
+    return finite.load();
   };
   struct Part {
     bool mirror;

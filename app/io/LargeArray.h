@@ -13,6 +13,20 @@
 // Blocks from this size on are mapped and kept apart from the heap.
 constexpr std::size_t kLargeBlockBytes = std::size_t{1} << 20;
 
+// Under the address sanitizer every block comes from the heap, so that the
+// sanitizer sees each access.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kLargeBlocksFromHeap = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kLargeBlocksFromHeap = true;
+#else
+constexpr bool kLargeBlocksFromHeap = false;
+#endif
+#else
+constexpr bool kLargeBlocksFromHeap = false;
+#endif
+
 // A block of at least bytes, its content undefined, present in memory; throws
 // std::bad_alloc when the system has none. Given back by DropLargeBlock with the
 // same size.
@@ -21,8 +35,7 @@ void DropLargeBlock(void* block, std::size_t bytes);
 
 // An allocator that takes large blocks so and leaves elements made without a
 // value (resize, the size constructor) undefined: fill what you make, or give
-// a value. Under the address sanitizer every block comes from the heap, so that
-// the sanitizer sees each access.
+// a value.
 template <class T>
 struct LargeArrayAllocator {
   using value_type = T;
@@ -57,19 +70,7 @@ struct LargeArrayAllocator {
   }
 
  private:
-  static bool Mapped(std::size_t bytes) {
-#if defined(__SANITIZE_ADDRESS__)
-    return false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    return false;
-#else
-    return bytes >= kLargeBlockBytes;
-#endif
-#else
-    return bytes >= kLargeBlockBytes;
-#endif
-  }
+  static bool Mapped(std::size_t bytes) { return !kLargeBlocksFromHeap && bytes >= kLargeBlockBytes; }
 };
 
 template <class T>

@@ -20,13 +20,13 @@ struct GltfMorphTarget {
   int source = -1;
   int scale = 0;
   bool mirror = false;
-  // Written: in place of positions and normals, what gives them as the file is
-  // laid out, one target after another, so that a long animation's targets are
-  // never all held at once. fill(positions, normals, error) puts one delta per
-  // vertex and, when fillsNormals, one per normal of the mesh (normals is null
-  // otherwise); false with error stops the write, and error is the write's.
-  std::function<bool(Point3* positions, Point3* normals, std::string& error)> fill;
-  bool fillsNormals = false;
+  // Written: in place of positions, what gives the target's shape as the file
+  // is laid out, one target after another, so that a long animation's targets
+  // are never all held at once. shape(mesh, error) sets mesh to the target's
+  // vertices (the base's count); the file holds each one's delta from the base,
+  // the one that adds back to it exactly where a float delta can. False with
+  // error stops the write, and error is the write's.
+  std::function<bool(Mesh& shape, std::string& error)> shape;
 };
 
 // One mesh and the node that holds it, of the same name. Read from a file, it is

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <limits>
 #include <sstream>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -26,6 +27,29 @@ namespace fs = std::filesystem;
 namespace {
 
 Point3 ToFile(const Point3& p) { return Point3(p.x, p.z, -p.y); }
+
+// Whether b plus the delta d gives r, as a player adds them.
+bool AddsBack(float b, float d, float r) { return static_cast<float>(static_cast<double>(b) + d) == r; }
+
+// The delta that, added to b, gives r exactly where a float delta can: the
+// rounded difference, nudged by a few units in the last place when the sum
+// misses.
+float ExactDelta(float b, float r) {
+  float d = r - b;
+  if (AddsBack(b, d, r)) return d;
+  float up = d, down = d;
+  for (int i = 0; i < 4; ++i) {
+    up = std::nextafter(up, INFINITY);
+    down = std::nextafter(down, -INFINITY);
+    if (AddsBack(b, up, r)) return up;
+    if (AddsBack(b, down, r)) return down;
+  }
+  return d;
+}
+
+Point3 ExactDelta(const Point3& b, const Point3& r) {
+  return Point3(ExactDelta(b.x, r.x), ExactDelta(b.y, r.y), ExactDelta(b.z, r.z));
+}
 
 class Builder {
  public:
@@ -191,14 +215,14 @@ int NarrowAccessor(Builder& b, std::size_t count, Value value) {
 std::size_t MeshBytes(const GltfMesh& m, const GltfVertexCopies& copies) {
   const std::size_t count = copies.hostOf.size(), faces = m.base.faces.size();
   std::size_t bytes = 32 * count + 20 * faces + 4 * (count - m.base.verts.size()) + 4 * (m.times.size() + m.weights.size());
-  for (const GltfMorphTarget& t : m.targets) bytes += 12 * count * (!t.normals.empty() || t.fillsNormals ? 2 : 1);
+  for (const GltfMorphTarget& t : m.targets) bytes += 12 * count * (t.normals.empty() ? 1 : 2);
   return bytes + 4 * (8 + 2 * m.targets.size() + copies.primitives.size());
 }
 
-// Adds m's node, mesh and weights channel; false with error, and filled set when
-// the error is a target's fill's own.
+// Adds m's node, mesh and weights channel; false with error, and shaped set when
+// the error is a target shape's own.
 bool AddMesh(Builder& b, const GltfMesh& m, int nodeIndex, tinygltf::Animation& animation, std::string& error,
-             bool& filled) {
+             bool& shaped) {
   const Mesh& base = m.base;
   const std::size_t n = base.verts.size();
   if (n == 0) {
@@ -225,27 +249,29 @@ bool AddMesh(Builder& b, const GltfMesh& m, int nodeIndex, tinygltf::Animation& 
   const int uv = copies.uvs.empty() ? -1 : b.Floats(copies.uvs.data(), copies.uvs.size(), TINYGLTF_TYPE_VEC2, count, false);
   std::vector<std::map<std::string, int>> targets;
   tinygltf::Value::Array names, sources;
-  // Filled targets' deltas, one target at a time.
-  LargeArray<Point3> filledPositions, filledNormals;
   for (const GltfMorphTarget& t : m.targets) {
     const Point3* positions = t.positions.data();
     const Point3* normals = t.normals.empty() ? nullptr : t.normals.data();
     bool sized = t.positions.size() == n && (!normals || t.normals.size() == m.normals.size());
-    if (t.fill) {
-      filledPositions.resize(n);
-      filledNormals.resize(t.fillsNormals ? m.normals.size() : 0);
-      if (!t.fill(filledPositions.data(), t.fillsNormals ? filledNormals.data() : nullptr, error)) {
-        filled = true;
+    // A shape's deltas are made as they are laid out.
+    Mesh shape;
+    const Point3* from = base.verts.data();
+    const Point3* to = nullptr;
+    if (t.shape) {
+      if (!t.shape(shape, error)) {
+        shaped = true;
         return false;
       }
-      positions = filledPositions.data();
-      normals = t.fillsNormals ? filledNormals.data() : nullptr;
-      sized = true;
+      to = std::as_const(shape.verts).data();
+      sized = shape.verts.size() == n;
     }
     // Every vertex has a copy at its own index, so the copies' deltas are all of them.
     bool finite = sized && (!normals || Finite(normals, m.normals.size()));
     std::map<std::string, int> target;
-    if (finite) target["POSITION"] = b.Points(count, true, [&](std::size_t i) { return positions[hostOf[i]]; }, &finite);
+    if (finite && to)
+      target["POSITION"] = b.Points(count, true, [&](std::size_t i) { return ExactDelta(from[hostOf[i]], to[hostOf[i]]); }, &finite);
+    else if (finite)
+      target["POSITION"] = b.Points(count, true, [&](std::size_t i) { return positions[hostOf[i]]; }, &finite);
     if (!finite) {
       error = "morph target " + t.name + " of " + m.name + " does not have one finite delta per vertex";
       return false;
@@ -377,9 +403,9 @@ bool WriteGltfFile(const std::string& path, const std::vector<GltfMesh>& meshes,
   tinygltf::Scene scene;
   for (const GltfMesh& m : meshes) {
     scene.nodes.push_back(static_cast<int>(b.model.nodes.size()));
-    bool filled = false;
-    if (!AddMesh(b, m, static_cast<int>(b.model.nodes.size()), animation, error, filled)) {
-      if (!filled) error = "cannot write " + path + ": " + error;
+    bool shaped = false;
+    if (!AddMesh(b, m, static_cast<int>(b.model.nodes.size()), animation, error, shaped)) {
+      if (!shaped) error = "cannot write " + path + ": " + error;
       return false;
     }
   }

@@ -145,25 +145,6 @@ GltfMesh ChannelsMesh(const std::string& name, ChannelMorph& morph, int first, i
   return out;
 }
 
-// Whether b plus the delta d gives r, as a player adds them.
-bool AddsBack(float b, float d, float r) { return static_cast<float>(static_cast<double>(b) + d) == r; }
-
-// The delta that, added to b, gives r exactly where a float delta can: the
-// rounded difference, nudged by a few units in the last place when the sum
-// misses.
-float ExactDelta(float b, float r) {
-  float d = r - b;
-  if (AddsBack(b, d, r)) return d;
-  float up = d, down = d;
-  for (int i = 0; i < 4; ++i) {
-    up = std::nextafter(up, INFINITY);
-    down = std::nextafter(down, -INFINITY);
-    if (AddsBack(b, up, r)) return up;
-    if (AddsBack(b, down, r)) return down;
-  }
-  return d;
-}
-
 bool BakedMesh(SceneNode* node, int first, int last, GltfMesh& out, std::string& error) {
   const std::string name = node->GetName();
   const int tpf = GetTicksPerFrame();
@@ -180,14 +161,12 @@ bool BakedMesh(SceneNode* node, int first, int last, GltfMesh& out, std::string&
     return false;
   }
   PutNormals(out, SmoothingNormals(out.base));
-  // Each frame's target comes from its evaluation as the file is laid out, so
+  // Each frame's target is its evaluation, made as the file is laid out, so
   // that only one frame is held at a time.
-  const SharedArray<Point3> base = out.base.verts;
   for (int frame = first; frame <= last; ++frame) {
     GltfMorphTarget target;
     target.name = "frame " + std::to_string(frame);
-    target.fill = [node, name, base, frame, tpf, n](Point3* d, Point3*, std::string& why) {
-      Mesh mesh;
+    target.shape = [node, name, frame, tpf, n](Mesh& mesh, std::string& why) {
       if (!NodeMeshAt(node, frame * tpf, mesh, why)) {
         why = "frame " + std::to_string(frame) + ": " + why;
         return false;
@@ -197,22 +176,6 @@ bool BakedMesh(SceneNode* node, int first, int last, GltfMesh& out, std::string&
               " vertices, the base " + std::to_string(n) + "; morph targets keep the base's vertex count";
         return false;
       }
-      const Point3* b = base.data();
-      const Point3* r = std::as_const(mesh.verts).data();  // the evaluation's own, not a copy
-      ParallelFor(static_cast<int>(n), 16384, [&](int begin, int end) {
-        // The plain differences, which nearly always add back exactly; a block
-        // where one does not is made again through ExactDelta, which gives the
-        // same difference wherever it does.
-        bool exact = true;
-        for (auto v = static_cast<std::size_t>(begin); v < static_cast<std::size_t>(end); ++v) {
-          const float x = r[v].x - b[v].x, y = r[v].y - b[v].y, z = r[v].z - b[v].z;
-          exact &= AddsBack(b[v].x, x, r[v].x) & AddsBack(b[v].y, y, r[v].y) & AddsBack(b[v].z, z, r[v].z);
-          d[v] = Point3(x, y, z);
-        }
-        if (exact) return;
-        for (auto v = static_cast<std::size_t>(begin); v < static_cast<std::size_t>(end); ++v)
-          d[v] = Point3(ExactDelta(b[v].x, r[v].x), ExactDelta(b[v].y, r[v].y), ExactDelta(b[v].z, r[v].z));
-      });
       return true;
     };
     out.targets.push_back(std::move(target));

@@ -1,7 +1,8 @@
 // How the glTF writer lays a file out must not show in the file: targets given
-// as they are laid out write what targets held whole write, one that fails stops
-// the write with its own error, leaving no file, and the vertex split over the
-// host's pool gives the same file for any number of threads.
+// by their shapes as they are laid out write what their deltas held whole write,
+// one that fails stops the write with its own error, leaving no file, and the
+// vertex split over the host's pool gives the same file for any number of
+// threads and numbers copies as the plain way does.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -88,15 +89,19 @@ class GltfLayout : public ::testing::Test {
   fs::path dir;
 };
 
-TEST_F(GltfLayout, FilledTargetsWriteWhatHeldTargetsWrite) {
+// On the grid, away from the origin, every plain difference adds back exactly,
+// so a target given by its shape writes what its differences held whole write.
+TEST_F(GltfLayout, ShapedTargetsWriteWhatHeldDeltasWrite) {
   for (const char* ext : {".glb", ".gltf"}) {
-    const GltfMesh held = SeamedGrid(40, 3);
-    GltfMesh filled = held;
-    for (GltfMorphTarget& t : filled.targets) {
-      t.fillsNormals = !t.normals.empty();
-      t.fill = [positions = t.positions, normals = t.normals](Point3* p, Point3* nrm, std::string&) {
-        std::copy(positions.begin(), positions.end(), p);
-        if (nrm) std::copy(normals.begin(), normals.end(), nrm);
+    GltfMesh held = SeamedGrid(40, 3);
+    GltfMesh shaped = held;
+    for (std::size_t i = 0; i < held.targets.size(); ++i) {
+      held.targets[i].normals.clear();
+      GltfMorphTarget& t = shaped.targets[i];
+      Mesh shape = held.base;
+      for (std::size_t v = 0; v < shape.verts.size(); ++v) shape.verts[v] += t.positions[v];
+      t.shape = [shape](Mesh& mesh, std::string&) {
+        mesh = shape;
         return true;
       };
       t.positions.clear();
@@ -104,25 +109,24 @@ TEST_F(GltfLayout, FilledTargetsWriteWhatHeldTargetsWrite) {
     }
     std::string error;
     ASSERT_TRUE(WriteGltfFile((dir / (std::string("held") + ext)).string(), {held}, error)) << error;
-    ASSERT_TRUE(WriteGltfFile((dir / (std::string("filled") + ext)).string(), {filled}, error)) << error;
+    ASSERT_TRUE(WriteGltfFile((dir / (std::string("shaped") + ext)).string(), {shaped}, error)) << error;
     const std::string bin = std::string(ext) == ".glb" ? ext : ".bin";
-    EXPECT_EQ(Bytes(dir / ("filled" + bin)), Bytes(dir / ("held" + bin))) << ext;
+    EXPECT_EQ(Bytes(dir / ("shaped" + bin)), Bytes(dir / ("held" + bin))) << ext;
   }
 }
 
-TEST_F(GltfLayout, AFailingFillStopsTheWriteWithItsOwnError) {
+TEST_F(GltfLayout, AFailingShapeStopsTheWriteWithItsOwnError) {
   GltfMesh m = SeamedGrid(12, 4);
   std::vector<int> asked;
   for (int i = 0; i < 4; ++i) {
     GltfMorphTarget& t = m.targets[static_cast<std::size_t>(i)];
-    t.fillsNormals = false;
-    t.fill = [i, &asked, positions = t.positions](Point3* p, Point3*, std::string& why) {
+    t.shape = [i, &asked, base = m.base](Mesh& mesh, std::string& why) {
       asked.push_back(i);
       if (i == 2) {
         why = "frame 7: the node is gone";
         return false;
       }
-      std::copy(positions.begin(), positions.end(), p);
+      mesh = base;
       return true;
     };
     t.positions.clear();
@@ -132,7 +136,7 @@ TEST_F(GltfLayout, AFailingFillStopsTheWriteWithItsOwnError) {
     asked.clear();
     std::string error;
     EXPECT_FALSE(WriteGltfFile((dir / name).string(), {m}, error));
-    EXPECT_EQ(error, "frame 7: the node is gone") << "the fill's own words, as the caller gave them";
+    EXPECT_EQ(error, "frame 7: the node is gone") << "the shape's own words, as the caller gave them";
     EXPECT_EQ(asked, (std::vector<int>{0, 1, 2})) << "targets in order, none after the one that failed";
   }
   EXPECT_TRUE(fs::is_empty(dir)) << "no file, no .bin, no temporary";

@@ -117,6 +117,9 @@ void SceneText(const json& f, std::ostringstream& s) {
     if (n.contains("vertices"))
       s << ", " << Count(n["vertices"].get<std::size_t>(), "vertex", "vertices") << ", "
         << Count(n["polygons"].get<std::size_t>(), "polygon") << " (" << Count(n["triangles"].get<std::size_t>(), "triangle") << ")";
+    if (n.contains("position"))
+      s << ", standing at (" << Number(n["position"][0]) << ", " << Number(n["position"][1]) << ", "
+        << Number(n["position"][2]) << ")";
     s << "\n";
     for (const auto& m : n["modifiers"]) {
       if (m.contains("channels")) BlendcraftText(m, s);

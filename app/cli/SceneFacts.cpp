@@ -87,6 +87,8 @@ bool SceneFacts(HostApp& app, const std::string& path, json& facts, std::string&
   json nodes = json::array();
   for (SceneNode* node : scene.Nodes()) {
     json n = {{"name", node->GetName()}};
+    const Point3& at = node->Position();
+    if (!(at == Point3())) n["position"] = {at.x, at.y, at.z};
     if (Object* base = node->GetObjectRef()) {
       CStr cls;
       base->GetClassName(cls);

@@ -98,6 +98,19 @@ TEST_F(Info, ASavedSceneShowsTheChannelCountItStored) {
   }
 }
 
+// A node away from the origin says where it stands; one at the origin says nothing of it.
+TEST_F(Info, ASceneSaysWhereItsNodesStand) {
+  RunSteps({Plane("P"), Plane("Q"), JobStepOf("set-position", {{"node", "Q"}, {"position", {125, -0.5, 3}}}),
+            JobStepOf("save-scene", {{"file", "a.bcs"}})});
+  ProgramResult text = Run({"info", "a.bcs"});
+  ASSERT_EQ(text.status, 0) << text.err;
+  EXPECT_NE(text.out.find("node \"Q\": Plane, standing at (125, -0.5, 3)\n"), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("node \"P\": Plane\n"), std::string::npos) << text.out;
+  json facts = InfoJson("a.bcs");
+  EXPECT_FALSE(facts["nodes"][0].contains("position"));
+  EXPECT_EQ(facts["nodes"][1]["position"], json({125.0, -0.5, 3.0}));
+}
+
 // A mesh file tells what an import brings in: polygons as the file holds them,
 // their triangles apart, texture vertices, morph targets and their animation.
 TEST_F(Info, MeshFilesTellPolygonsTrianglesTargetsAndAnimation) {

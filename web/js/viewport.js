@@ -1,7 +1,8 @@
 // The 3D view: every node's mesh as the host evaluated it, Z up as in the host,
 // each drawn where the node stands in the world (its mesh stays the object's
-// own, as the host sends it), the selected nodes outlined, the selected vertices of the node being edited
-// shown as points where they are in sight, and the axes in a corner. A click on a
+// own, as the host sends it), the selected nodes outlined, the selected
+// vertices of the node being edited shown as points where they are in sight,
+// and the axes in a corner. A click on a
 // node, a right click, and a box drawn in vertex selection mode are reported as
 // events; what they mean is for the caller to send to the host.
 import * as THREE from 'three';

@@ -8,6 +8,7 @@
 // Per run, a fresh server and browser:
 // - ready: from the page's navigation to the first drawing whose pixels are
 //   finished with every mesh holding its positions and its smooth normals;
+// - what one frame costs the rasterizer, with every mesh and with the base alone;
 // - a Percent drag of channel 1 (60 mouse moves 16 ms apart, as the browser
 //   test) with every mesh shown: the time from each mouse event to the view drawn
 //   with the host's answer, as the page measures it (drawn: the frame handed to
@@ -62,6 +63,33 @@ function ready(page) {
   }));
 }
 
+// What one frame costs the rasterizer, its pixels waited for (the median of
+// five): every mesh drawn whole, and the base plane alone (what a drag draws
+// over the image of the still ones).
+function frameCosts(page) {
+  return page.evaluate(() => {
+    const v = window.blendcraft.viewport;
+    const gl = v.renderer.getContext();
+    const time = () => {
+      const t = [];
+      for (let i = 0; i < 5; ++i) {
+        const start = performance.now();
+        v.renderer.render(v.scene, v.camera);
+        gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, new Uint8Array(4));
+        t.push(performance.now() - start);
+      }
+      return Math.round(t.sort((a, b) => a - b)[2]);
+    };
+    const meshes = [...v.nodes.values()].map((e) => e.mesh);
+    const whole = time();
+    const shown = meshes.map((m) => m.visible);
+    meshes.forEach((m) => { m.visible = m.userData.node === 'Base'; });
+    const base = time();
+    meshes.forEach((m, i) => { m.visible = shown[i]; });
+    return { whole, base };
+  });
+}
+
 // From now on every drawing waits for its pixels before anyone else hears of it.
 function finishEachDrawing(page) {
   return page.evaluate(() => {
@@ -92,6 +120,7 @@ async function run(dir, web) {
     await page.goto(server.url);
     await page.waitForFunction(() => window.blendcraft && window.blendcraft.viewport, null, { timeout: 300000 });
     const readyMs = await ready(page);
+    const frameMs = await frameCosts(page);
     await page.waitForFunction(() => document.querySelector('section.rollup[data-title="Parameters"] .ctl[data-id="1101"]'));
     const shown = await percentDrag(page, 5);
     const hiddenTargets = await (async () => {
@@ -102,7 +131,7 @@ async function run(dir, web) {
     })();
     await finishEachDrawing(page);
     const finished = await percentDrag(page, 5);
-    return { web, readyMs: Math.round(readyMs), shown, finished, hiddenTargets };
+    return { web, chromium: browser.version(), readyMs: Math.round(readyMs), frameMs, shown, finished, hiddenTargets };
   } finally {
     await browser.close();
     await server.stop();
@@ -125,10 +154,11 @@ try {
       results.get(web).push(figure);
     }
   console.log(`# load average ${loadavg().map((l) => l.toFixed(1)).join(' ')}; medians of ${o.runs} runs (least to most)`);
-  console.log('| page | ready ms | drag drawn ms, all shown | drag finished ms, all shown | drag drawn ms, targets hidden |');
-  console.log('|---|---:|---:|---:|---:|');
+  console.log('| page | ready ms | frame ms, whole | frame ms, base alone | drag drawn ms, all shown | drag finished ms, all shown | drag drawn ms, targets hidden |');
+  console.log('|---|---:|---:|---:|---:|---:|---:|');
   for (const [web, runs] of results)
-    console.log(`| ${web} | ${spread(runs.map((f) => f.readyMs))} | ${spread(runs.map((f) => f.shown.drawn.median))} | ` +
+    console.log(`| ${web} | ${spread(runs.map((f) => f.readyMs))} | ${spread(runs.map((f) => f.frameMs.whole))} | ` +
+                `${spread(runs.map((f) => f.frameMs.base))} | ${spread(runs.map((f) => f.shown.drawn.median))} | ` +
                 `${spread(runs.map((f) => f.finished.drawn.median))} | ${spread(runs.map((f) => f.hiddenTargets.drawn.median))} |`);
 } finally {
   work.remove();

@@ -42,8 +42,10 @@ export class StillLayer {
   constructor(renderer) {
     this.renderer = renderer;
     const samples = renderer.getContext().getContextAttributes().antialias ? 4 : 0;
-    // Half floats keep the linear colours as finely as the screen shows them.
-    this.target = new THREE.WebGLRenderTarget(1, 1, { type: THREE.HalfFloatType, samples,
+    // Half floats keep the linear colours as finely as the screen shows them,
+    // where the context can draw into them.
+    const half = renderer.extensions.has('EXT_color_buffer_half_float') || renderer.extensions.has('EXT_color_buffer_float');
+    this.target = new THREE.WebGLRenderTarget(1, 1, { type: half ? THREE.HalfFloatType : THREE.UnsignedByteType, samples,
                                                       depthTexture: new THREE.DepthTexture(1, 1) });
     // The image and its depth written back whole, converted to the screen's
     // colours as a mesh drawn there is.

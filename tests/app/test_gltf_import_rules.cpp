@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include <draco/compression/encode.h>
+#include <draco/mesh/mesh.h>
 #include <draco/mesh/triangle_soup_mesh_builder.h>
 #include <meshoptimizer.h>
 #include <unistd.h>
@@ -401,5 +402,47 @@ TEST_F(GltfImportRules, DracoCompressedFilesRead) {
   EXPECT_EQ(got, want);
 }
 
-}  // namespace
+// Draco leaves morph targets out of its stream: they stay plain accessors over
+// the vertices in the order the encoder kept (sequential encoding keeps it), so
+// a compressed base with targets plays as the file says.
+TEST_F(GltfImportRules, DracoCompressedBaseWithPlainTargetsPlays) {
+  Grid g;
+  draco::Mesh mesh;
+  mesh.set_num_points(9);
+  draco::GeometryAttribute position;
+  position.Init(draco::GeometryAttribute::POSITION, nullptr, 3, draco::DT_FLOAT32, false, 3 * sizeof(float), 0);
+  const int att = mesh.AddAttribute(position, true, 9);
+  for (std::uint32_t v = 0; v < 9; ++v)
+    mesh.attribute(att)->SetAttributeValue(draco::AttributeValueIndex(v), &g.positions[3 * v]);
+  for (std::size_t t = 0; t < g.indices.size() / 3; ++t) {
+    draco::Mesh::Face face;
+    for (int k = 0; k < 3; ++k) face[k] = draco::PointIndex(g.indices[3 * t + static_cast<std::size_t>(k)]);
+    mesh.AddFace(face);
+  }
+  draco::EncoderBuffer encoded;
+  draco::Encoder encoder;
+  encoder.SetEncodingMethod(draco::MESH_SEQUENTIAL_ENCODING);
+  ASSERT_TRUE(encoder.EncodeMeshToBuffer(mesh, &encoded).ok());
+  GltfHandFile f;
+  f.doc["extensionsUsed"] = {"KHR_draco_mesh_compression"};
+  f.doc["extensionsRequired"] = {"KHR_draco_mesh_compression"};
+  int view = f.View(std::string(encoded.data(), encoded.size()));
+  int pos = f.Push({{"componentType", 5126}, {"count", 9}, {"type", "VEC3"}});
+  int indices = f.Push({{"componentType", 5125}, {"count", g.indices.size()}, {"type", "SCALAR"}});
+  f.doc["meshes"] = {{{"name", "Grid"},
+                      {"primitives", {{{"attributes", {{"POSITION", pos}}}, {"indices", indices},
+                                       {"targets", {{{"POSITION", f.Accessor(g.up, "VEC3")}},
+                                                    {{"POSITION", f.Accessor(g.twist, "VEC3")}}}},
+                                       {"extensions", {{"KHR_draco_mesh_compression",
+                                                        {{"bufferView", view},
+                                                         {"attributes", {{"POSITION", mesh.attribute(att)->unique_id()}}}}}}}}}}}};
+  f.doc["nodes"] = {{{"name", "Grid"}, {"mesh", 0}, {"weights", {0.25, 0.5}}}};
+  f.Write(dir, "draco-targets");
+  JobResult r = Run({JobStepOf("import-gltf", {{"file", "draco-targets.gltf"}, {"channels", true}})});
+  ASSERT_TRUE(r.ok) << r.error;
+  std::vector<std::array<double, 3>> want;
+  for (std::size_t v = 0; v < 9; ++v) want.push_back(g.At(v, {0.25, 0.5}));
+  EXPECT_LE(Off("Grid", 0, want), 2e-6);
+}
 
+}  // namespace

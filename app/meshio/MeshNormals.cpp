@@ -45,7 +45,13 @@ SmoothingNormals::SmoothingNormals(const Mesh& mesh) : meshFaces_(mesh.faces) {
     std::vector<std::uint32_t> fs, members, normalOf;
     for (auto r = static_cast<std::size_t>(firstRun); r < static_cast<std::size_t>(endRun); ++r) {
       NormalRun& run = made[r];
-      for (std::size_t v = r * kRunVertices; v < std::min(n, (r + 1) * kRunVertices); ++v) {
+      // Room for a normal a vertex, each averaging the faces of its corners,
+      // as a smooth surface has: more only where groups split vertices.
+      const std::size_t v0 = r * kRunVertices, v1 = std::min(n, v0 + kRunVertices);
+      run.vertexOf.reserve(v1 - v0);
+      run.start.reserve(v1 - v0 + 1);
+      run.faces.reserve(around.first[v1] - around.first[v0]);
+      for (std::size_t v = v0; v < v1; ++v) {
         // The faces around v, each once (a face naming a vertex twice has two corners there).
         fs.clear();
         for (const std::uint32_t* p = around.begin(v); p != around.end(v); ++p)
@@ -119,7 +125,7 @@ std::vector<Point3> SmoothingNormals::Normals(const Point3* verts, std::size_t n
   const Face* faces = meshFaces_.data();
   // Each face's area vector, then each normal's sum in face order: every item
   // is computed alone, so the bits do not depend on the threads.
-  std::vector<Point3> area(numFaces);
+  LargeArray<Point3> area(numFaces);
   ParallelFor(static_cast<int>(numFaces), 16384, [&](int begin, int end) {
     for (auto f = static_cast<std::size_t>(begin); f < static_cast<std::size_t>(end); ++f) {
       const Face& face = faces[f];

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <utility>
 
+#include "app/io/LargeArray.h"
 #include "app/meshio/GltfFile.h"
 #include "app/meshio/MeshNormals.h"
 #include "app/render/ChannelMorph.h"
@@ -54,7 +55,7 @@ void PutNormals(GltfMesh& out, const SmoothingNormals& smoothing) {
 
 std::vector<Point3> NormalDeltas(const Mesh& base, const SmoothingNormals& smoothing, const std::vector<Point3>& baseNormals,
                                  const std::vector<Point3>& deltas) {
-  std::vector<Point3> moved(deltas.size());
+  LargeArray<Point3> moved(deltas.size());
   const Point3* from = base.verts.data();
   ForEachItem(deltas.size(), [&](std::size_t v) { moved[v] = from[v] + deltas[v]; });
   std::vector<Point3> normals = smoothing.Normals(moved.data(), moved.size());

@@ -287,35 +287,45 @@ TEST_F(Info, GltfAnimationsAreListedByNameWithTheWeightsTheyKey) {
 TEST_F(Info, HostileAnimationsAreShownSafelyOrRefused) {
   struct HostileCase {
     const char* name;
-    std::function<void(json& doc)> change;
+    std::function<void(GltfHandFile& f)> change;
     int status;
     std::vector<std::string> said;  // in the text (status 0) or the error
   };
   const std::uint64_t huge = 1000000000000;
   const HostileCase cases[] = {
       // A name that is no string is no name: the animation is shown by its index.
-      {"name_not_a_string", [](json& d) { d["animations"][0]["name"] = 42; d["animations"][1]["name"] = {{"a", {1}}}; }, 0,
+      {"name_not_a_string", [](GltfHandFile& f) { f.doc["animations"][0]["name"] = 42; f.doc["animations"][1]["name"] = {{"a", {1}}}; }, 0,
        {"  animation \"animation 0\": 1 channel", "  animation \"animation 1\": 2 channels"}},
       // A name cannot add lines of its own nor drive the terminal.
-      {"name_breaking_lines", [](json& d) { d["animations"][0]["name"] = "Blink\n  animation \"Fake\": 9 channels\x1b[2J\t"; }, 0,
+      {"name_breaking_lines", [](GltfHandFile& f) { f.doc["animations"][0]["name"] = "Blink\n  animation \"Fake\": 9 channels\x1b[2J\t"; }, 0,
        {"  animation \"Blink\\n  animation \"Fake\": 9 channels\\x1B[2J\\t\": 1 channel"}},
       // Times an import does not read may be damaged: the file is still read
       // and the animation says why its times are not shown.
-      {"huge_count_of_times_not_imported", [huge](json& d) { d["accessors"][6]["count"] = huge; d["accessors"][7]["count"] = huge; }, 0,
+      {"huge_count_of_times_not_imported", [huge](GltfHandFile& f) { f.doc["accessors"][6]["count"] = huge; f.doc["accessors"][7]["count"] = huge; }, 0,
        {"  animation \"animation 1\": 2 channels, 2 samplers, morph weights in 1 channel whose times cannot be read "
-        "(channel 1's times: 1000000000000 elements leave its buffer view)"}},
+        "(channel 1's times, accessor 6: 1000000000000 elements leave its buffer view)"}},
+      // Many channels naming one long accessor: it is read once, not once a channel.
+      {"many_channels_on_one_long_accessor",
+       [](GltfHandFile& f) {
+         std::vector<float> times(200000);
+         for (std::size_t i = 0; i < times.size(); ++i) times[i] = static_cast<float>(i);
+         json& unnamed = f.doc["animations"][1];
+         unnamed["samplers"][1] = {{"input", f.Accessor(times, "SCALAR")}, {"output", f.Accessor(times, "SCALAR")}};
+         for (int c = 0; c < 4999; ++c) unnamed["channels"].push_back(unnamed["channels"][1]);
+       },
+       0, {"  animation \"animation 1\": 5001 channels, 2 samplers, morph weights in 5000 channels from 0 to 199999 seconds, 200000 keys"}},
       // Times the import reads are refused as the import refuses them.
-      {"huge_count_of_times_imported", [huge](json& d) { d["accessors"][2]["count"] = huge; d["accessors"][3]["count"] = huge; }, 1,
+      {"huge_count_of_times_imported", [huge](GltfHandFile& f) { f.doc["accessors"][2]["count"] = huge; f.doc["accessors"][3]["count"] = huge; }, 1,
        {"two.gltf", "1000000000000 elements leave its buffer view"}},
-      {"count_beyond_64_bits", [](json& d) { d["accessors"][6]["count"] = 1e30; d["accessors"][7]["count"] = 1e30; }, 1,
+      {"count_beyond_64_bits", [](GltfHandFile& f) { f.doc["accessors"][6]["count"] = 1e30; f.doc["accessors"][7]["count"] = 1e30; }, 1,
        {"two.gltf", "'count' property is not a positive integer"}},
-      {"sampler_out_of_range", [](json& d) { d["animations"][1]["channels"][1]["sampler"] = 1000000; }, 1,
+      {"sampler_out_of_range", [](GltfHandFile& f) { f.doc["animations"][1]["channels"][1]["sampler"] = 1000000; }, 1,
        {"two.gltf", "animation 1 channel 1 names no sampler"}},
   };
   for (const HostileCase& c : cases) {
     SCOPED_TRACE(c.name);
     GltfHandFile f = TwoAnimations();
-    c.change(f.doc);
+    c.change(f);
     f.Write(dir, "two");
     ProgramResult r = Run({"info", "two.gltf"});
     ASSERT_EQ(r.status, c.status) << r.out << r.err;

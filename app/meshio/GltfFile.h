@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/io/LargeArray.h"
 #include "host/Mesh.h"
 
 struct GltfMorphTarget {
@@ -41,7 +42,7 @@ struct GltfMesh {
   // Normals: one per index of cornerNormals (3 per face), or with cornerNormals
   // empty one per vertex; or none.
   std::vector<Point3> normals;
-  std::vector<std::uint32_t> cornerNormals;
+  LargeArray<std::uint32_t> cornerNormals;
   std::vector<std::string> materialNames;  // by material id; an id past the end is "Material ID+1"
   std::vector<GltfMorphTarget> targets;
   // The weights animation: times in seconds and, for each, one weight per target.

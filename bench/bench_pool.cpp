@@ -2,12 +2,14 @@
 // cached shapes on every core the run may use, against the same on one thread and
 // against a streaming read of the same bytes split over the same threads, all
 // alternated in one run; channels in use without targets; and the time per vertex
-// from 250 000 to 8 000 000 vertices with the page faults of each evaluation.
+// from 250 000 to 8 000 000 vertices with the page faults of each evaluation,
+// each size back to back and all sizes in turn.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
 #include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "ModifierSetup.h"
@@ -123,8 +125,11 @@ long MinorFaults() {
   return u.ru_minflt;
 }
 
+constexpr int kSizes[] = {250000, 1000000, 2000000, 4000000, 8000000};
+
 // Nanoseconds per vertex of one evaluation on all cores, C = 10, and the page
-// faults an evaluation takes once the first have run.
+// faults an evaluation takes once the first have run: each size evaluated back to
+// back, so a mesh whose working set fits in the caches is read from them.
 void BM_TimePerVertex(benchmark::State& state) {
   const int cores = AvailableCores();
   Setup& s = SetupFor(static_cast<int>(state.range(0)), 10, 1);
@@ -144,14 +149,51 @@ void BM_TimePerVertex(benchmark::State& state) {
   state.counters["faults_per_eval"] = static_cast<double>(faults) / static_cast<double>(std::max(evaluations, 1L));
 }
 BENCHMARK(BM_TimePerVertex)
-    ->Arg(250000)
-    ->Arg(1000000)
-    ->Arg(2000000)
-    ->Arg(4000000)
-    ->Arg(8000000)
+    ->Arg(kSizes[0])
+    ->Arg(kSizes[1])
+    ->Arg(kSizes[2])
+    ->Arg(kSizes[3])
+    ->Arg(kSizes[4])
     ->ArgName("N")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10);
+
+// The same sizes held at once and evaluated in turn, round after round, so that
+// each meets the same load and each finds the caches full of another mesh, as
+// its data comes from memory: the median nanoseconds per vertex of each size
+// (ns_N) and the most of them over the least (spread); the same of the pooled
+// streaming read of each size's bytes, in turn with them (stream_ns_N,
+// stream_spread).
+void BM_TimePerVertexInTurn(benchmark::State& state) {
+  const int cores = AvailableCores();
+  SetParallelThreads(cores);
+  std::vector<std::unique_ptr<Setup>> setups;
+  for (int n : kSizes) setups.push_back(std::make_unique<Setup>(n, 10, 1));
+  for (auto _ : state)
+    for (auto& s : setups) s->Evaluate();
+  std::vector<std::vector<double>> times(setups.size()), streams(setups.size());
+  for (int r = 0; r < 21; ++r) {
+    for (std::size_t i = 0; i < setups.size(); ++i) times[i].push_back(EvaluationSeconds(*setups[i], cores));
+    for (std::size_t i = 0; i < setups.size(); ++i) {
+      Setup& s = *setups[i];
+      streams[i].push_back(PooledStreamingReadSeconds(s.Arrays(), s.out.data(), s.out.size()));
+    }
+  }
+  double least = 1e30, most = 0, streamLeast = 1e30, streamMost = 0;
+  for (std::size_t i = 0; i < setups.size(); ++i) {
+    const double ns = MedianOf(times[i]) * 1e9 / setups[i]->vertexCount;
+    const double streamNs = MedianOf(streams[i]) * 1e9 / setups[i]->vertexCount;
+    state.counters["ns_" + std::to_string(setups[i]->vertexCount)] = ns;
+    state.counters["stream_ns_" + std::to_string(setups[i]->vertexCount)] = streamNs;
+    least = std::min(least, ns);
+    most = std::max(most, ns);
+    streamLeast = std::min(streamLeast, streamNs);
+    streamMost = std::max(streamMost, streamNs);
+  }
+  state.counters["spread"] = most / least;
+  state.counters["stream_spread"] = streamMost / streamLeast;
+}
+BENCHMARK(BM_TimePerVertexInTurn)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

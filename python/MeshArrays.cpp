@@ -201,9 +201,16 @@ void CopyPositions(const Mesh& mesh, float* dst, py::ssize_t count) {
                                    std::to_string(count));
   if (count == 0) return;
   const float* src = &mesh.verts.data()->x;
-  // Ranges of at least 1 MB over the host's pool: one thread alone copies at a
-  // fraction of the bandwidth the evaluation itself draws on every core.
-  constexpr int kRangeVertices = (1 << 20) / static_cast<int>(sizeof(Point3));
+  const std::size_t bytes = static_cast<std::size_t>(count) * sizeof(Point3);
+  // Below 1 MB waking the pool's threads costs more than they save.
+  if (bytes < (std::size_t{1} << 20)) {
+    std::memcpy(dst, src, bytes);
+    return;
+  }
+  // Ranges of 64 KB: the evaluation has just written the positions from every
+  // core, and one thread alone (or a few with larger ranges) reads them from the
+  // others' caches at a fraction of that speed.
+  constexpr int kRangeVertices = (1 << 16) / static_cast<int>(sizeof(Point3));
   ParallelFor(static_cast<int>(count), kRangeVertices, [&](int begin, int end) {
     std::memcpy(dst + 3L * begin, src + 3L * begin, static_cast<std::size_t>(end - begin) * sizeof(Point3));
   });

@@ -144,8 +144,10 @@ export class Viewport extends EventTarget {
       this.updatePoints(e);
     }
     this.shade(name, e);
-    e.geometry.computeBoundingSphere();
+    // The sphere around the box has the centre three's own sphere has, and
+    // costs no second pass over the vertices.
     e.geometry.computeBoundingBox();
+    e.geometry.boundingSphere = e.geometry.boundingBox.getBoundingSphere(new THREE.Sphere());
     e.outline.update();
     if (!this.framed && e.positions && e.positions.length) this.frameAll();
   }

@@ -16,11 +16,20 @@ std::string ModuleVersionText(const LoadedModule& module);
 // the scene and animation data; prints a short summary on out.
 bool RunDemo(HostApp& app, const std::string& folder, bool quiet, std::ostream& out, std::string& error);
 
-// The nodes of the open scene, read from scenePath, that a command works on: the
-// one named node, or every node carrying a modifier when node is empty; false
-// with error set when there is none.
-bool NodesToWrite(HostApp& app, const std::string& scenePath, const std::string& node,
-                  std::vector<SceneNode*>& nodes, std::string& error);
+// What a command over a saved scene works on: the one node named, or every node
+// carrying a modifier when node is empty, and the frames (A-B, or the scene's
+// animation range when empty) with the words that name them.
+struct SceneWork {
+  std::vector<SceneNode*> nodes;
+  int first = 0;
+  int last = 0;
+  std::string range;
+};
+
+// Opens scenePath and finds its work; false with error set when the scene does
+// not open or holds no node to write.
+bool OpenSceneWork(HostApp& app, const std::string& scenePath, const std::string& frames, const std::string& node,
+                   SceneWork& work, std::string& error);
 
 // "1 file", "2 files".
 std::string Counted(std::size_t n, const std::string& thing);

@@ -35,20 +35,16 @@ bool ExportScene(HostApp& app, const std::string& scenePath, const std::string& 
     error = "--weights " + weights + ": the weights are unit and free";
     return false;
   }
-  if (!app.OpenScene(scenePath, error)) return false;
-  int first = 0, last = 0;
-  std::string range;
-  FramesToWrite(frames, first, last, range);
-  std::vector<SceneNode*> nodes;
-  if (!NodesToWrite(app, scenePath, node, nodes, error)) return false;
+  SceneWork work;
+  if (!OpenSceneWork(app, scenePath, frames, node, work, error)) return false;
   // The file may go into a folder not made yet, as a render's frames may.
   std::error_code ec;
   if (std::filesystem::path(path).has_parent_path()) std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
   std::vector<std::string> notes;
-  if (!ExportGltf(app.GetScene(), nodes, first, last, m, path, notes, error, w)) return false;
+  if (!ExportGltf(app.GetScene(), work.nodes, work.first, work.last, m, path, notes, error, w)) return false;
   if (!quiet) {
     for (const std::string& note : notes) out << note << "\n";
-    out << "exported " << Counted(nodes.size(), "node") << " (" << range << ") into " << path << "\n";
+    out << "exported " << Counted(work.nodes.size(), "node") << " (" << work.range << ") into " << path << "\n";
   }
   return true;
 }

@@ -6,7 +6,6 @@
 
 #include "app/cli/Commands.h"
 #include "app/cli/FarmScript.h"
-#include "app/cli/FramesOption.h"
 #include "host/AnimState.h"
 
 namespace fs = std::filesystem;
@@ -103,12 +102,9 @@ void AddFarmStatusCommand(CommandLine& line) {
 bool RenderOnFarm(HostApp& app, const FarmOptions& o, const std::string& scene, const std::string& frames,
                   const std::string& node, const std::string& folder, const std::vector<std::string>& extra,
                   std::ostream& out, std::string& error) {
-  if (!app.OpenScene(scene, error)) return false;
-  int first = 0, last = 0;
-  std::string range;
-  FramesToWrite(frames, first, last, range);
-  std::vector<SceneNode*> nodes;
-  if (!NodesToWrite(app, scene, node, nodes, error)) return false;
+  SceneWork work;
+  if (!OpenSceneWork(app, scene, frames, node, work, error)) return false;
+  const int first = work.first, last = work.last;
   FarmPlan plan = PlanFor(o, "render", folder);
   const int chunk = o.chunk > 0 ? o.chunk : 10;
   const std::string whole = std::to_string(first) + "-" + std::to_string(last);
@@ -121,7 +117,7 @@ bool RenderOnFarm(HostApp& app, const FarmOptions& o, const std::string& scene, 
     if (!node.empty()) t.argv.insert(t.argv.end(), {"--node", node});
     t.argv.insert(t.argv.end(), extra.begin(), extra.end());
     t.what = "frames " + std::to_string(from) + "-" + std::to_string(to);
-    for (SceneNode* n : nodes)
+    for (SceneNode* n : work.nodes)
       for (std::int64_t f = from; f <= to; ++f)
         t.outputs.push_back((fs::path(plan.folder) / FrameFileName(n->GetName(), static_cast<int>(f), first, last)).string());
     plan.tasks.push_back(std::move(t));

@@ -32,16 +32,12 @@ std::string Counted(std::size_t n, const std::string& thing) {
 bool RenderScene(HostApp& app, const std::string& scenePath, const std::string& frames, const std::string& node,
                  const std::string& folder, const ObjWriteOptions& obj, int jobs, bool quiet, std::ostream& out,
                  std::string& error, const FrameSubset& subset) {
-  if (!app.OpenScene(scenePath, error)) return false;
-  std::vector<SceneNode*> nodes;
-  if (!NodesToWrite(app, scenePath, node, nodes, error)) return false;
-  int first = 0, last = 0;
-  std::string range;
-  FramesToWrite(frames, first, last, range);
+  SceneWork work;
+  if (!OpenSceneWork(app, scenePath, frames, node, work, error)) return false;
   std::vector<std::string> written;
-  for (SceneNode* n : nodes)
-    if (!RenderFrames(n, first, last, folder, Progress::StreamFor(quiet), written, error, obj, jobs, subset)) return false;
-  if (!quiet) out << "rendered " << Counted(written.size(), "mesh file") << " (" << range << ") into " << folder << "\n";
+  for (SceneNode* n : work.nodes)
+    if (!RenderFrames(n, work.first, work.last, folder, Progress::StreamFor(quiet), written, error, obj, jobs, subset)) return false;
+  if (!quiet) out << "rendered " << Counted(written.size(), "mesh file") << " (" << work.range << ") into " << folder << "\n";
   return true;
 }
 

@@ -1,6 +1,9 @@
-// The nodes a command over a saved scene works on: the one named by --node, or
-// every node carrying a modifier.
+// What a command over a saved scene works on: the one node named by --node, or
+// every node carrying a modifier, and its frames.
 #include "app/cli/Commands.h"
+#include "app/cli/FramesOption.h"
+
+namespace {
 
 bool NodesToWrite(HostApp& app, const std::string& scenePath, const std::string& node,
                   std::vector<SceneNode*>& nodes, std::string& error) {
@@ -19,5 +22,14 @@ bool NodesToWrite(HostApp& app, const std::string& scenePath, const std::string&
     error = scenePath + ": no node carries a modifier; name one with --node";
     return false;
   }
+  return true;
+}
+
+}  // namespace
+
+bool OpenSceneWork(HostApp& app, const std::string& scenePath, const std::string& frames, const std::string& node,
+                   SceneWork& work, std::string& error) {
+  if (!app.OpenScene(scenePath, error) || !NodesToWrite(app, scenePath, node, work.nodes, error)) return false;
+  FramesToWrite(frames, work.first, work.last, work.range);
   return true;
 }

@@ -37,13 +37,9 @@ inline void WriteText(const std::filesystem::path& p, const std::string& text) {
   std::ofstream(p, std::ios::binary) << text;
 }
 
-// Runs blendcraft with the built module and these arguments in folder.
-inline ProgramResult RunProgram(const std::vector<std::string>& args, const std::filesystem::path& folder) {
-  std::string cmd = "cd " + ShellQuote(folder.string()) + " && " + ShellQuote(std::string(BLENDCRAFT_BIN_DIR) + "/blendcraft") +
-                    " --module " + ShellQuote(BLENDC_MODULE_PATH);
-  for (const auto& a : args) cmd += " " + ShellQuote(a);
-  std::filesystem::path errFile = folder / ".stderr";
-  cmd += " 2>" + ShellQuote(errFile.string()) + " </dev/null";
+// Runs a shell command line: what it writes on standard output, and its exit
+// status (-1 when it could not start or did not exit).
+inline ProgramResult RunShell(const std::string& cmd) {
   ProgramResult r;
   std::FILE* pipe = ::popen(cmd.c_str(), "r");
   if (!pipe) return r;
@@ -52,6 +48,17 @@ inline ProgramResult RunProgram(const std::vector<std::string>& args, const std:
   while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) r.out.append(buf, n);
   int raw = ::pclose(pipe);
   r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  return r;
+}
+
+// Runs blendcraft with the built module and these arguments in folder.
+inline ProgramResult RunProgram(const std::vector<std::string>& args, const std::filesystem::path& folder) {
+  std::string cmd = "cd " + ShellQuote(folder.string()) + " && " + ShellQuote(std::string(BLENDCRAFT_BIN_DIR) + "/blendcraft") +
+                    " --module " + ShellQuote(BLENDC_MODULE_PATH);
+  for (const auto& a : args) cmd += " " + ShellQuote(a);
+  std::filesystem::path errFile = folder / ".stderr";
+  cmd += " 2>" + ShellQuote(errFile.string()) + " </dev/null";
+  ProgramResult r = RunShell(cmd);
   r.err = FileText(errFile);
   std::filesystem::remove(errFile);
   // In the sanitizer build a report ends the program with status 1, which a test
@@ -78,6 +85,12 @@ class ProgramTest : public ::testing::Test {
     if (!HasFailure()) std::filesystem::remove_all(dir);
   }
   ProgramResult Run(const std::vector<std::string>& args) { return RunProgram(args, dir); }
+  // Writes the job as job.json and runs it; the test fails when the job does.
+  void RunJob(const std::string& job) {
+    WriteText(dir / "job.json", job);
+    ProgramResult r = Run({"run", "job.json", "--quiet"});
+    ASSERT_EQ(r.status, 0) << r.err;
+  }
   std::filesystem::path dir;
 };
 

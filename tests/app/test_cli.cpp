@@ -94,15 +94,9 @@ TEST_F(Program, ABareModuleNameLoadsTheFileInTheCurrentFolder) {
   std::filesystem::create_symlink(BLENDC_MODULE_PATH, dir / "libm.so.6");
   std::string cmd = "cd " + ShellQuote(dir.string()) + " && " + ShellQuote(std::string(BLENDCRAFT_BIN_DIR) + "/blendcraft") +
                     " --module libm.so.6 --version 2>" + ShellQuote((dir / "err").string());
-  std::string out;
-  std::FILE* pipe = ::popen(cmd.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
-  char buf[4096];
-  std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
-  int raw = ::pclose(pipe);
-  EXPECT_EQ(WEXITSTATUS(raw), 0) << FileText(dir / "err");
-  EXPECT_NE(out.find("internal name bcraft"), std::string::npos) << out;
+  ProgramResult r = RunShell(cmd);
+  EXPECT_EQ(r.status, 0) << FileText(dir / "err");
+  EXPECT_NE(r.out.find("internal name bcraft"), std::string::npos) << r.out;
 }
 
 TEST_F(Program, AMissingModuleFailsNamingIt) {
@@ -186,14 +180,12 @@ class RenderedScene : public ProgramTest {
  protected:
   void SetUp() override {
     ProgramTest::SetUp();
-    WriteText(dir / "job.json", R"({"steps": [
+    RunJob(R"({"steps": [
         {"do": "create-primitive", "type": "plane", "node": "../../up"},
         {"do": "add-modifier", "node": "../../up"},
         {"do": "create-primitive", "type": "box", "node": "/tmp/abs"},
         {"do": "add-modifier", "node": "/tmp/abs"},
         {"do": "save-scene", "file": "a.bcs"}]})");
-    ProgramResult made = Run({"run", "job.json"});
-    ASSERT_EQ(made.status, 0) << made.err;
   }
 };
 
@@ -309,9 +301,8 @@ TEST_F(Program, AJobsFolderIsTakenFromTheCurrentFolder) {
 // One style for failures: "blendcraft: WHAT: WHY", the path once, a reason
 // always given.
 TEST_F(Program, AFailureNamesItsPathOnceAndSaysWhy) {
-  WriteText(dir / "job.json", R"({"steps": [)" + kStep + R"(, {"do": "add-modifier", "node": "P"},
-    {"do": "save-scene", "file": "a.bcs"}]})");
-  ASSERT_EQ(Run({"run", "job.json"}).status, 0);
+  ASSERT_NO_FATAL_FAILURE(RunJob(R"({"steps": [)" + kStep + R"(, {"do": "add-modifier", "node": "P"},
+    {"do": "save-scene", "file": "a.bcs"}]})"));
   WriteText(dir / "text.bcs", "a text file, longer than a scene file's header\n");
   std::filesystem::create_directories(dir / "folder.bcs");
   struct Case {
@@ -340,10 +331,8 @@ TEST_F(Program, AFailureNamesItsPathOnceAndSaysWhy) {
 }
 
 TEST_F(Program, EveryCutOfASavedSceneIsRefusedWithoutACrash) {
-  WriteText(dir / "job.json", R"({"steps": [)" + kStep +
-                                  R"(, {"do": "add-modifier", "node": "P"}, {"do": "save-scene", "file": "a.bcs"}]})");
-  ProgramResult made = Run({"run", "job.json"});
-  ASSERT_EQ(made.status, 0) << made.err;
+  ASSERT_NO_FATAL_FAILURE(
+      RunJob(R"({"steps": [)" + kStep + R"(, {"do": "add-modifier", "node": "P"}, {"do": "save-scene", "file": "a.bcs"}]})"));
   std::string whole = FileText(dir / "a.bcs");
   ASSERT_GT(whole.size(), 16u);
   ProgramResult info = Run({"info", "a.bcs"});

@@ -107,12 +107,10 @@ class FarmRender : public ProgramTest {
  protected:
   void SetUp() override {
     ProgramTest::SetUp();
-    WriteText(dir / "job.json", R"({"steps": [
+    RunJob(R"({"steps": [
         {"do": "create-primitive", "type": "plane", "node": "Base"},
         {"do": "add-modifier", "node": "Base"},
         {"do": "save-scene", "file": "s.bcs"}]})");
-    ProgramResult made = Run({"run", "job.json"});
-    ASSERT_EQ(made.status, 0) << made.err;
   }
 };
 

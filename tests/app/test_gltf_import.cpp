@@ -180,14 +180,20 @@ struct BadFileCase {
 
 void PrintTo(const BadFileCase& c, std::ostream* os) { *os << c.name; }
 
-class GltfBadFile : public GltfImport, public ::testing::WithParamInterface<BadFileCase> {};
-
-TEST_P(GltfBadFile, IsRefusedNamingTheFileAndTheFault) {
-  const BadFileCase& c = GetParam();
+// Writes the quad spoiled as the case says to files/quad.gltf, with a buffer
+// beside the folder for the cases that reach outside it.
+void WriteSpoiled(const BadFileCase& c, const fs::path& dir) {
   HandMade file;
   c.spoil(file);
   file.Write(dir / "files");
   WriteText(dir / "outside.bin", file.bin);
+}
+
+class GltfBadFile : public GltfImport, public ::testing::WithParamInterface<BadFileCase> {};
+
+TEST_P(GltfBadFile, IsRefusedNamingTheFileAndTheFault) {
+  const BadFileCase& c = GetParam();
+  WriteSpoiled(c, dir);
   JobResult r = Run({JobStepOf("import-gltf", {{"file", "files/quad.gltf"}})});
   EXPECT_FALSE(r.ok);
   EXPECT_NE(r.error.find("quad.gltf"), std::string::npos) << r.error;
@@ -257,10 +263,7 @@ class GltfRefusedImport : public GltfImport, public ::testing::WithParamInterfac
 
 TEST_P(GltfRefusedImport, LeavesSceneSelectionAndHistoryAsTheyWere) {
   const BadFileCase& c = GetParam();
-  HandMade file;
-  c.spoil(file);
-  file.Write(dir / "files");
-  WriteText(dir / "outside.bin", file.bin);
+  WriteSpoiled(c, dir);
   JobResult made = Run({JobStepOf("create-primitive", {{"type", "sphere"}, {"node", "Ball"}}),
                         JobStepOf("add-modifier", {{"node", "Ball"}}), JobStepOf("select", {{"node", "Ball"}})});
   ASSERT_TRUE(made.ok) << made.error;

@@ -65,12 +65,7 @@ std::string Completed(const std::filesystem::path& script, const std::vector<std
                     ShellQuote("source /usr/share/bash-completion/bash_completion && source " + ShellQuote(script.string()) +
                                " && COMP_WORDS=(" + words + ") && COMP_CWORD=" + std::to_string(typed.size() - 1) +
                                " && COMP_LINE=\"${COMP_WORDS[*]}\" && COMP_POINT=${#COMP_LINE} && _blendcraft && echo \"${COMPREPLY[*]}\"");
-  std::string out;
-  std::FILE* pipe = ::popen(cmd.c_str(), "r");
-  char buf[4096];
-  std::size_t n;
-  while (pipe && (n = std::fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
-  if (pipe) ::pclose(pipe);
+  std::string out = RunShell(cmd).out;
   while (!out.empty() && out.back() == '\n') out.pop_back();
   return out;
 }

@@ -61,9 +61,7 @@ class Info : public ProgramTest {
  protected:
   // Runs the steps as a job file and asserts it succeeded.
   void RunSteps(const json& steps) {
-    WriteText(dir / "job.json", json{{"steps", steps}}.dump());
-    ProgramResult r = Run({"run", "job.json", "--quiet"});
-    ASSERT_EQ(r.status, 0) << r.err;
+    RunJob(json{{"steps", steps}}.dump());
   }
   json InfoJson(const std::string& file) {
     ProgramResult r = Run({"info", "--json", file});

@@ -10,20 +10,12 @@
 #include <random>
 #include <sstream>
 
+#include "TextLines.h"
 #include "app/meshio/MeshPolygons.h"
 #include "app/meshio/ObjFile.h"
 #include "app/render/Render.h"
 
 namespace {
-
-std::vector<std::string> LinesStartingWith(const std::string& text, const std::string& key) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  std::string line;
-  while (std::getline(in, line))
-    if (line.rfind(key, 0) == 0) lines.push_back(line);
-  return lines;
-}
 
 const std::string kPolygons =
     "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv 2 0 0\nv 2 1 0\nv 3 0.5 0\n"
@@ -44,10 +36,10 @@ TEST(ObjPolygons, ReadAndWrittenBackAsTheSamePolygonsInOrder) {
   ASSERT_EQ(polygons.size(), 4u);
   EXPECT_EQ(polygons[1].corners, 5);
   ASSERT_TRUE(ObjText(m, text, error, {"Base", false, false, {}, {}})) << error;
-  EXPECT_EQ(LinesStartingWith(text, "f "),
+  EXPECT_EQ(LinesStartingWith(text, {"f "}),
             (std::vector<std::string>{"f 1/1 2/2 3/3 4/4", "f 2/1 5/2 7/3 6/4 3/1", "f 1/1 2/2 4/4", "f 5/1 7/2 6/3 3/4"}));
-  EXPECT_EQ(LinesStartingWith(text, "o "), std::vector<std::string>{"o Base"});
-  EXPECT_EQ(LinesStartingWith(text, "s "), (std::vector<std::string>{"s 1", "s off"}));
+  EXPECT_EQ(LinesStartingWith(text, {"o "}), std::vector<std::string>{"o Base"});
+  EXPECT_EQ(LinesStartingWith(text, {"s "}), (std::vector<std::string>{"s 1", "s off"}));
   Mesh again;
   ASSERT_TRUE(ReadObjText(text, "again.obj", again, error)) << error;
   EXPECT_TRUE(again == m);
@@ -68,7 +60,7 @@ TEST(ObjPolygons, PolygonsOfAnySizeComeBackWithEveryCorner) {
     ASSERT_TRUE(ReadObjText(text, "round.obj", m, error)) << error;
     EXPECT_EQ(m.getNumFaces(), corners - 2);
     ASSERT_TRUE(ObjText(m, back, error, {"", false, false, {}, {}})) << error;
-    EXPECT_EQ(LinesStartingWith(back, "f "), std::vector<std::string>{face}) << corners << " corners";
+    EXPECT_EQ(LinesStartingWith(back, {"f "}), std::vector<std::string>{face}) << corners << " corners";
   }
 }
 
@@ -82,7 +74,7 @@ TEST(ObjPolygons, TrianglesWithoutEdgeMarksStayTriangles) {
   m.faces[1].setVerts(0, 2, 3);
   std::string text, error;
   ASSERT_TRUE(ObjText(m, text, error)) << error;
-  EXPECT_EQ(LinesStartingWith(text, "f "), (std::vector<std::string>{"f 1 2 3", "f 1 3 4"}));
+  EXPECT_EQ(LinesStartingWith(text, {"f "}), (std::vector<std::string>{"f 1 2 3", "f 1 3 4"}));
 }
 
 TEST(ObjPolygons, NormalsAndUpAxis) {
@@ -90,19 +82,19 @@ TEST(ObjPolygons, NormalsAndUpAxis) {
   std::string error, text;
   ASSERT_TRUE(ReadObjText(kPolygons, "poly.obj", m, error)) << error;
   ASSERT_TRUE(ObjText(m, text, error, {"Base", true, false, {}, {}})) << error;
-  EXPECT_EQ(LinesStartingWith(text, "# up axis"), std::vector<std::string>{"# up axis: z"});
+  EXPECT_EQ(LinesStartingWith(text, {"# up axis"}), std::vector<std::string>{"# up axis: z"});
   // Normals follow the smoothing groups: one per vertex of the smooth polygons,
   // and one per corner of the faceted quad's two triangles.
-  std::vector<std::string> normals = LinesStartingWith(text, "vn ");
+  std::vector<std::string> normals = LinesStartingWith(text, {"vn "});
   ASSERT_EQ(normals.size(), 7u + 6u);
   EXPECT_EQ(normals[0], "vn 0 0 1") << "the flat mesh faces +Z";
-  EXPECT_EQ(LinesStartingWith(text, "f ")[0], "f 1/1/1 2/2/2 3/3/3 4/4/5") << "vertex 3 has a smooth and a faceted normal";
-  EXPECT_EQ(LinesStartingWith(text, "f ")[3], "f 5/1/7 7/2/13 6/3/10 3/4/4");
+  EXPECT_EQ(LinesStartingWith(text, {"f "})[0], "f 1/1/1 2/2/2 3/3/3 4/4/5") << "vertex 3 has a smooth and a faceted normal";
+  EXPECT_EQ(LinesStartingWith(text, {"f "})[3], "f 5/1/7 7/2/13 6/3/10 3/4/4");
   // Y up: (x, y, z) is written (x, z, -y) and read back the other way.
   ASSERT_TRUE(ObjText(m, text, error, {"Base", true, true, {}, {}})) << error;
-  EXPECT_EQ(LinesStartingWith(text, "# up axis"), std::vector<std::string>{"# up axis: y"});
-  EXPECT_EQ(LinesStartingWith(text, "vn ")[0], "vn 0 1 -0");
-  EXPECT_EQ(LinesStartingWith(text, "v ")[2], "v 1 0 -1");
+  EXPECT_EQ(LinesStartingWith(text, {"# up axis"}), std::vector<std::string>{"# up axis: y"});
+  EXPECT_EQ(LinesStartingWith(text, {"vn "})[0], "vn 0 1 -0");
+  EXPECT_EQ(LinesStartingWith(text, {"v "})[2], "v 1 0 -1");
   Mesh back;
   ASSERT_TRUE(ReadObjText(text, "y.obj", back, error, {true})) << error;
   EXPECT_TRUE(back.verts == m.verts);

@@ -7,19 +7,10 @@
 #include <sstream>
 
 #include "JobFixture.h"
+#include "TextLines.h"
 #include "app/meshio/ObjFile.h"
 
 namespace {
-
-std::vector<std::string> LinesStartingWith(const std::string& text, std::initializer_list<const char*> keys) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  std::string line;
-  while (std::getline(in, line))
-    for (const char* key : keys)
-      if (line.rfind(key, 0) == 0) lines.push_back(line);
-  return lines;
-}
 
 // Two objects (a quad and a triangle), two materials used across them, normals
 // of their own that no smoothing group would give, and no line end at the end.

@@ -46,13 +46,7 @@ TEST_F(ProgressOnATerminal, ShowsWhenStandardErrorIsATerminalUnlessQuiet) {
     std::string program = ShellQuote(std::string(BLENDCRAFT_BIN_DIR) + "/blendcraft") + " --module " +
                           ShellQuote(BLENDC_MODULE_PATH) + " run job.json" + extra;
     std::string cmd = "cd " + ShellQuote(dir.string()) + " && script -qec " + ShellQuote(program) + " /dev/null";
-    std::string out;
-    std::FILE* pipe = ::popen(cmd.c_str(), "r");
-    char buf[4096];
-    std::size_t n;
-    while (pipe && (n = std::fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
-    if (pipe) ::pclose(pipe);
-    return out;
+    return RunShell(cmd).out;
   };
   std::string shown = onTerminal("");
   EXPECT_NE(shown.find("render B [" + std::string(40, '#') + "] 12/12"), std::string::npos) << shown;

@@ -1,6 +1,8 @@
 // Fixed-size values inside scene chunks, stored little-endian whatever the
 // machine, for objects that save their data with ISave::Write.
 #pragma once
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include "host/SceneIO.h"
 
@@ -9,6 +11,23 @@ inline IOResult WriteU32(ISave* isave, DWORD v) {
                         static_cast<unsigned char>(v >> 16), static_cast<unsigned char>(v >> 24)};
   ULONG n = 0;
   return isave->Write(b, 4, &n);
+}
+// Arrays of millions of values go a block of words to each Write or Read.
+constexpr std::size_t kWordBlock = 4096;
+inline IOResult WriteU32s(ISave* isave, const DWORD* words, std::size_t count) {
+  unsigned char b[4 * kWordBlock];
+  for (std::size_t done = 0; done < count;) {
+    const std::size_t k = std::min(kWordBlock, count - done);
+    for (std::size_t i = 0; i < k; ++i) {
+      const DWORD v = words[done + i];
+      b[4 * i] = static_cast<unsigned char>(v), b[4 * i + 1] = static_cast<unsigned char>(v >> 8);
+      b[4 * i + 2] = static_cast<unsigned char>(v >> 16), b[4 * i + 3] = static_cast<unsigned char>(v >> 24);
+    }
+    ULONG n = 0;
+    if (isave->Write(b, static_cast<ULONG>(4 * k), &n) != IO_OK) return IO_ERROR;
+    done += k;
+  }
+  return IO_OK;
 }
 inline IOResult WriteI32(ISave* isave, int v) { return WriteU32(isave, static_cast<DWORD>(v)); }
 inline IOResult WriteF32(ISave* isave, float v) {
@@ -25,6 +44,20 @@ inline IOResult ReadU32(ILoad* iload, DWORD& v) {
   if (r != IO_OK || n != 4) return IO_ERROR;
   v = static_cast<DWORD>(b[0]) | static_cast<DWORD>(b[1]) << 8 | static_cast<DWORD>(b[2]) << 16 |
       static_cast<DWORD>(b[3]) << 24;
+  return IO_OK;
+}
+// Answers IO_ERROR when the chunk holds fewer than count words more.
+inline IOResult ReadU32s(ILoad* iload, DWORD* words, std::size_t count) {
+  unsigned char b[4 * kWordBlock];
+  for (std::size_t done = 0; done < count;) {
+    const std::size_t k = std::min(kWordBlock, count - done);
+    ULONG n = 0;
+    if (iload->Read(b, static_cast<ULONG>(4 * k), &n) != IO_OK || n != 4 * k) return IO_ERROR;
+    for (std::size_t i = 0; i < k; ++i)
+      words[done + i] = static_cast<DWORD>(b[4 * i]) | static_cast<DWORD>(b[4 * i + 1]) << 8 |
+                        static_cast<DWORD>(b[4 * i + 2]) << 16 | static_cast<DWORD>(b[4 * i + 3]) << 24;
+    done += k;
+  }
   return IO_OK;
 }
 inline IOResult ReadI32(ILoad* iload, int& v) {

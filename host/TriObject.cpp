@@ -25,65 +25,73 @@ HostClassDesc triObjectDesc("Editable Mesh", GEOMOBJECT_CLASS_ID, triObjectClass
     []() -> void* { return static_cast<ReferenceTarget*>(CreateNewTriObject()); });
 BuiltinClass registerTriObject(&triObjectDesc);
 
-void SavePoints(ISave* isave, USHORT id, const std::vector<Point3>& pts) {
+// A chunk of a count and then that many records of `fields` 32-bit words each,
+// words(record, w) putting a record's words at w.
+template <class T, class Words>
+void SaveRecords(ISave* isave, USHORT id, const std::vector<T>& records, std::size_t fields, Words words) {
   isave->BeginChunk(id);
-  WriteU32(isave, static_cast<DWORD>(pts.size()));
-  for (const Point3& p : pts) {
-    WriteF32(isave, p.x);
-    WriteF32(isave, p.y);
-    WriteF32(isave, p.z);
+  WriteU32(isave, static_cast<DWORD>(records.size()));
+  DWORD w[kWordBlock];
+  const std::size_t perBlock = kWordBlock / fields;
+  for (std::size_t i = 0; i < records.size();) {
+    const std::size_t k = std::min(perBlock, records.size() - i);
+    for (std::size_t j = 0; j < k; ++j) words(records[i + j], w + j * fields);
+    WriteU32s(isave, w, k * fields);
+    i += k;
   }
   isave->EndChunk();
 }
+
+void PointWords(const Point3& p, DWORD* w) {
+  std::memcpy(&w[0], &p.x, 4);
+  std::memcpy(&w[1], &p.y, 4);
+  std::memcpy(&w[2], &p.z, 4);
+}
+Point3 PointOf(const DWORD* w) {
+  Point3 p;
+  std::memcpy(&p.x, &w[0], 4);
+  std::memcpy(&p.y, &w[1], 4);
+  std::memcpy(&p.z, &w[2], 4);
+  return p;
+}
+
+void SavePoints(ISave* isave, USHORT id, const std::vector<Point3>& pts) { SaveRecords(isave, id, pts, 3, PointWords); }
 
 void SaveCorners(ISave* isave, USHORT id, const std::vector<TVFace>& faces) {
-  isave->BeginChunk(id);
-  WriteU32(isave, static_cast<DWORD>(faces.size()));
-  for (const TVFace& f : faces)
-    for (DWORD t : f.t) WriteU32(isave, t);
-  isave->EndChunk();
-}
-
-IOResult LoadPoints(ILoad* iload, std::vector<Point3>& pts) {
-  DWORD n = 0;
-  if (ReadU32(iload, n) != IO_OK) return IO_ERROR;
-  std::vector<Point3> read;
-  read.reserve(std::min(n, kReserveCap));
-  for (DWORD i = 0; i < n; ++i) {
-    Point3 p;
-    if (ReadF32(iload, p.x) != IO_OK || ReadF32(iload, p.y) != IO_OK || ReadF32(iload, p.z) != IO_OK)
-      return IO_ERROR;
-    read.push_back(p);
-  }
-  pts = std::move(read);
-  return IO_OK;
+  SaveRecords(isave, id, faces, 3, [](const TVFace& f, DWORD* w) { std::copy(f.t, f.t + 3, w); });
 }
 
 // Reads n records of `fields` 32-bit words each, handing each to store.
 template <class T, class Store>
-IOResult LoadRecords(ILoad* iload, std::vector<T>& out, int fields, Store store) {
+IOResult LoadRecords(ILoad* iload, std::vector<T>& out, std::size_t fields, Store store) {
   DWORD n = 0;
   if (ReadU32(iload, n) != IO_OK) return IO_ERROR;
   std::vector<T> read;
   read.reserve(std::min(n, kReserveCap));
-  for (DWORD i = 0; i < n; ++i) {
-    DWORD w[5] = {0, 0, 0, 0, 0};
-    for (int k = 0; k < fields; ++k)
-      if (ReadU32(iload, w[k]) != IO_OK) return IO_ERROR;
-    read.push_back(store(w));
+  DWORD w[kWordBlock];
+  const std::size_t perBlock = kWordBlock / fields;
+  for (std::size_t i = 0; i < n;) {
+    const std::size_t k = std::min<std::size_t>(perBlock, n - i);
+    if (ReadU32s(iload, w, k * fields) != IO_OK) return IO_ERROR;
+    for (std::size_t j = 0; j < k; ++j) read.push_back(store(w + j * fields));
+    i += k;
   }
   out = std::move(read);
   return IO_OK;
 }
 
+IOResult LoadPoints(ILoad* iload, std::vector<Point3>& pts) { return LoadRecords(iload, pts, 3, PointOf); }
+
 // The words of a selection of `bits` bits, 32 to a word.
 IOResult LoadWords(ILoad* iload, DWORD bits, std::vector<DWORD>& words) {
-  DWORD n = bits / 32 + (bits % 32 ? 1 : 0);
-  words.reserve(std::min(n, kReserveCap));
-  for (DWORD i = 0; i < n; ++i) {
-    DWORD w = 0;
-    if (ReadU32(iload, w) != IO_OK) return IO_ERROR;
-    words.push_back(w);
+  const std::size_t n = bits / 32 + (bits % 32 ? 1 : 0);
+  words.reserve(std::min<std::size_t>(n, kReserveCap));
+  DWORD w[kWordBlock];
+  for (std::size_t i = 0; i < n;) {
+    const std::size_t k = std::min(kWordBlock, n - i);
+    if (ReadU32s(iload, w, k) != IO_OK) return IO_ERROR;
+    words.insert(words.end(), w, w + k);
+    i += k;
   }
   return IO_OK;
 }
@@ -113,14 +121,10 @@ RefTargetHandle TriObject::Clone(RemapDir&) {
 IOResult TriObject::Save(ISave* isave) {
   const Mesh& saved = mesh;  // read only: saving leaves shared arrays shared
   SavePoints(isave, kVertsChunk, saved.verts.Read());
-  isave->BeginChunk(kFacesChunk);
-  WriteU32(isave, static_cast<DWORD>(saved.faces.size()));
-  for (const Face& f : saved.faces) {
-    for (DWORD v : f.v) WriteU32(isave, v);
-    WriteU32(isave, f.smGroup);
-    WriteU32(isave, f.flags);
-  }
-  isave->EndChunk();
+  SaveRecords(isave, kFacesChunk, saved.faces.Read(), 5, [](const Face& f, DWORD* w) {
+    std::copy(f.v, f.v + 3, w);
+    w[3] = f.smGroup, w[4] = f.flags;
+  });
   SavePoints(isave, kTVertsChunk, saved.tVerts.Read());
   SaveCorners(isave, kTVFacesChunk, saved.tvFace.Read());
   // A mesh without normals of its own writes neither chunk, as older scenes.

@@ -321,4 +321,40 @@ TEST(TriObject, AnEmptyAndAFullMeshRoundTrip) {
   }
 }
 
+// Meshes go to and from files in blocks of words: sizes on either side of a
+// block's end, and a selection of many words, come back whole.
+TEST(TriObject, MeshesAcrossBlockEndsRoundTrip) {
+  for (int n : {1365, 1366, 2730, 4096, 4097, 200000}) {
+    TriObject* ob = CreateNewTriObject();
+    Mesh& m = ob->GetMesh();
+    m.setNumVerts(n);
+    m.setNumTVerts(n);
+    m.setNumFaces(n - 2);
+    m.setNumTVFaces(n - 2);
+    m.normals.Edit().assign(static_cast<std::size_t>(n), Point3(0.0f, 0.0f, 1.0f));
+    m.normalFaces.Edit().resize(static_cast<std::size_t>(n - 2));
+    for (int i = 0; i < n; ++i) {
+      m.setVert(i, Point3(float(i), -float(i) * 0.5f, 1.0f / float(i + 1)));
+      m.tVerts[i] = Point3(float(i % 7), float(i % 11), 0.0f);
+      if (i % 3 == 0) m.vertSel.Set(i);
+    }
+    for (int f = 0; f < n - 2; ++f) {
+      m.faces[f].setVerts(f, f + 1, f + 2);
+      m.faces[f].smGroup = static_cast<DWORD>(f) * 2654435761u;
+      m.faces[f].flags = static_cast<DWORD>(f) * 40503u;
+      m.tvFace[f].setTVerts(f + 2, f, f + 1);
+      m.normalFaces.Edit()[static_cast<std::size_t>(f)].setTVerts(f, f + 2, f + 1);
+    }
+    std::string bytes, error;
+    ASSERT_TRUE(SaveSceneBytes(bytes, {ob}, error)) << error;
+    std::vector<RefTargetHandle> roots;
+    ASSERT_TRUE(LoadSceneBytes(bytes, roots, error)) << n << ": " << error;
+    ASSERT_EQ(roots.size(), 1u);
+    auto* back = static_cast<TriObject*>(roots[0]);
+    EXPECT_TRUE(back->GetMesh() == m) << n;
+    back->DeleteThis();
+    ob->DeleteThis();
+  }
+}
+
 }  // namespace

@@ -47,11 +47,13 @@ int BlendOverPool(const BlendInput& in, float* out) {
   for (int c = 0; c < in.channelCount; ++c)
     if (!BlendChannelSilent(in, c, baseBounded)) heard[blend.channelCount++] = in.channels[c];
   const bool mend = blend.channelCount < in.channelCount;
-  const int blocks = (n + kBlendBlockVertices - 1) / kBlendBlockVertices;
-  const long blockBytes = 12L * kBlendBlockVertices * (blend.channelCount + 2);
+  // Items of one selection word's vertices, so that the pool can deal each thread
+  // an equal share rather than whole blocks.
+  const int items = (n + kBlendRangeVertices - 1) / kBlendRangeVertices;
+  const long itemBytes = 12L * kBlendRangeVertices * (blend.channelCount + 2);
   std::atomic<int> ok{1};
-  ParallelFor(blocks, Grain(blockBytes), [&](int b, int e) {
-    const int begin = b * kBlendBlockVertices, end = std::min(n, e * kBlendBlockVertices);
+  ParallelFor(items, Grain(itemBytes), [&](int b, int e) {
+    const int begin = b * kBlendRangeVertices, end = std::min(n, e * kBlendRangeVertices);
     if (!BlendVertexRange(blend, begin, end, out)) {
       ok.store(0);
     } else if (mend) {

@@ -36,15 +36,29 @@ void Pause() {
 #endif
 }
 
-// Waits a little while for value to change before sleeping on it: loops of one
-// evaluation follow each other within microseconds, and a thread that sleeps
-// takes far longer than that to wake (most of all on a virtual machine's idle core).
-template <class T>
-void AwaitChange(const std::atomic<T>& value, T old) {
-  constexpr auto kSpin = std::chrono::microseconds(50);
-  const auto until = std::chrono::steady_clock::now() + kSpin;
-  while (value.load(std::memory_order_acquire) == old && std::chrono::steady_clock::now() < until) {
-    for (int i = 0; i < 16; ++i) Pause();
+using Clock = std::chrono::steady_clock;
+
+// How long a waiting thread spins before it sleeps. The loops of one evaluation
+// follow each other within microseconds, and a thread that sleeps takes 50 to 150
+// microseconds to wake (most of all on a virtual machine's idle core): a worker
+// spins on after a loop has ended, and while the loop it took part in still runs
+// on other threads (the chunks of a long loop end at different times, and one
+// that slept through the end would make the next loop wait for it), up to a
+// bound, yielding its core meanwhile to any thread that has work, a chunk of this
+// loop's among them on a busy machine.
+constexpr auto kSpinAfterLoop = std::chrono::microseconds(50);
+constexpr auto kSpinInLoop = std::chrono::milliseconds(2);
+
+// Spins while value holds old until the time deadline() gives, then sleeps on it;
+// while yielding() says so, each turn of the spin offers the core to other threads.
+template <class T, class Deadline, class Yielding>
+void AwaitChange(const std::atomic<T>& value, T old, Deadline deadline, Yielding yielding) {
+  while (value.load(std::memory_order_acquire) == old && Clock::now() < deadline()) {
+    if (yielding()) {
+      std::this_thread::yield();
+    } else {
+      for (int i = 0; i < 16; ++i) Pause();
+    }
   }
   while (value.load(std::memory_order_acquire) == old) value.wait(old, std::memory_order_acquire);
 }
@@ -72,12 +86,16 @@ class Pool {
     }
     loop_.store(&loop, std::memory_order_relaxed);
     seats_.store(std::min(threads, loop.chunks) - 1);
-    generation_.fetch_add(1);
+    const unsigned generation = generation_.fetch_add(1) + 1;
     generation_.notify_all();
     RunChunks(loop);
     // No worker takes a seat from here on; those inside finish their chunks.
     seats_.store(0);
-    for (int busy = busy_.load(); busy != 0; busy = busy_.load()) AwaitChange(busy_, busy);
+    const auto until = Clock::now() + kSpinInLoop;
+    auto deadline = [until] { return until; };
+    auto yielding = [] { return true; };
+    for (int busy = busy_.load(); busy != 0; busy = busy_.load()) AwaitChange(busy_, busy, deadline, yielding);
+    ended_.store(generation, std::memory_order_release);
     return true;
   }
 
@@ -103,7 +121,7 @@ class Pool {
   void Work() {
     unsigned seen = 0;
     for (;;) {
-      AwaitChange(generation_, seen);
+      AwaitNextLoop(seen);
       seen = generation_.load(std::memory_order_acquire);
       busy_.fetch_add(1);
       int seats = seats_.load();
@@ -114,6 +132,21 @@ class Pool {
     }
   }
 
+  // Waits for the loop after generation seen: spinning while that loop runs (up to
+  // kSpinInLoop) and for kSpinAfterLoop once it has ended, then asleep.
+  void AwaitNextLoop(unsigned seen) {
+    auto until = Clock::now() + kSpinInLoop;
+    bool ended = false;
+    auto deadline = [&] {
+      if (!ended && ended_.load(std::memory_order_acquire) == seen) {
+        ended = true;
+        until = std::min(until, Clock::now() + kSpinAfterLoop);
+      }
+      return until;
+    };
+    AwaitChange(generation_, seen, deadline, [&] { return !ended; });
+  }
+
   std::mutex owner_;  // held by the thread whose loop the pool runs
   std::mutex state_;  // guards threads_ and workers_
   std::vector<std::thread> workers_;
@@ -122,6 +155,7 @@ class Pool {
   std::atomic<int> seats_{0};  // workers that may still join the loop
   std::atomic<int> busy_{0};   // workers inside the loop or about to look for a seat
   std::atomic<unsigned> generation_{0};
+  std::atomic<unsigned> ended_{0};  // the generation of the last loop that ended
 };
 
 thread_local bool inLoop = false;
@@ -181,6 +215,27 @@ void Pool::RunChunks(Loop& loop) {
   inLoop = outer;
 }
 
+// Items a chunk: at least grain, and up to sixteen chunks a thread, so that
+// threads slowed by other work hand theirs on; of those sizes, the one with the
+// most chunks whose last round still keeps every thread busy (within 2 % of the
+// shortest loop), since a loop lasts as long as the thread with the most rounds.
+int ChunkItems(int count, int grain, int threads) {
+  const long n = count;
+  auto span = [&](long items) {
+    const long chunks = (n + items - 1) / items;
+    return (chunks + threads - 1) / threads * items;
+  };
+  auto share = [&](long perThread) {
+    return std::max<long>(grain, (n + perThread * threads - 1) / (perThread * threads));
+  };
+  long best = n;
+  for (long perThread = 1; perThread <= 16; ++perThread) best = std::min(best, span(share(perThread)));
+  long chosen = n;
+  for (long perThread = 1; perThread <= 16; ++perThread)
+    if (span(share(perThread)) * 50 <= best * 51) chosen = std::min(chosen, share(perThread));
+  return static_cast<int>(chosen);
+}
+
 }  // namespace
 
 int AvailableCores() {
@@ -203,9 +258,7 @@ void ParallelFor(int count, int grain, ParallelBody body, void* context) {
   loop.body = body;
   loop.context = context;
   loop.count = count;
-  // Several chunks a thread, so that threads slowed by other work hand theirs on.
-  const long perThread = (static_cast<long>(count) + 16L * threads - 1) / (16L * threads);
-  loop.chunkItems = static_cast<int>(std::max<long>(grain, perThread));
+  loop.chunkItems = ChunkItems(count, grain, threads);
   loop.chunks = static_cast<int>((static_cast<long>(count) + loop.chunkItems - 1) / loop.chunkItems);
   if (threads == 1 || loop.chunks == 1 || inLoop || !p.Run(loop, threads)) {
     const bool outer = inLoop;

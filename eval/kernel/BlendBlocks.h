@@ -17,7 +17,8 @@ using vector_group::kGroupFloats;
 // Vertices per block: the block's running sums, divisors and weight sums stay in
 // the second-level cache while the shapes stream through.
 constexpr int kBlockVertices = kBlendBlockVertices;
-static_assert(kBlockVertices % 64 == 0, "blocks start on a selection word");
+static_assert(kBlockVertices % kBlendRangeVertices == 0 && kBlendRangeVertices % 64 == 0,
+              "blocks start on a selection word");
 // Most channels added to a group of running sums between its load and its store,
 // when the shapes come from memory: more streams side by side than the memory
 // system follows would read slower.
@@ -727,8 +728,9 @@ static inline void WriteLane(const float* block, int v0, int nv, int lane, float
 }
 
 // Stack use: the plan of 100 channels and one block's scratch, about 230 KB with AVX-512.
-// Vertices begin .. end - 1, begin on a block's start: each block is blended as the
-// whole blend blends it, so any split into ranges gives the same bits.
+// Vertices begin .. end - 1, begin on a selection word: each block from there is
+// blended vertex by vertex as the whole blend blends it, so any split into ranges
+// gives the same bits.
 template <class V>
 static void Blend(const BlendInput& in, int lane, int begin, int end, float* out) {
   ChannelPlan<V> plan[kBlendMaxChannels];

@@ -54,7 +54,7 @@ int BlendVertices(const BlendInput& in, float* out, KernelIsa isa) {
 }
 
 int BlendVertexRange(const BlendInput& in, int begin, int end, float* out, KernelIsa isa) {
-  if (begin < 0 || begin % kBlendBlockVertices != 0 || end < begin || end > in.vertexCount) return 0;
+  if (begin < 0 || begin % kBlendRangeVertices != 0 || end < begin || end > in.vertexCount) return 0;
   return Run(in, -1, begin, end, out, isa);
 }
 

@@ -7,9 +7,12 @@
 // Channels one blend accepts at most.
 constexpr int kBlendMaxChannels = 100;
 // Vertices of one block: the blend walks its vertices block by block, each block
-// on its own, so ranges that start on blocks can be blended apart (on several
-// threads) with the bits of the whole blend.
+// on its own and every vertex with the plain per-vertex arithmetic, so ranges can
+// be blended apart (on several threads) with the bits of the whole blend.
 constexpr int kBlendBlockVertices = 4096;
+// Vertices a range starts on a multiple of: one word of the selections, so that
+// a range can be cut to balance the threads, not only at whole blocks.
+constexpr int kBlendRangeVertices = 64;
 
 // One channel as the kernel sees it. Positions are xyz float triples.
 struct BlendChannel {
@@ -48,7 +51,7 @@ int BlendVertices(const BlendInput& in, float* out, KernelIsa isa = KernelIsa::B
 
 // The same for vertices begin .. end - 1 alone, with the bits BlendVertices gives
 // them: writes only those vertices of out (still 3 * N floats). begin must be a
-// multiple of kBlendBlockVertices and 0 <= begin <= end <= N; answers 0 without
+// multiple of kBlendRangeVertices and 0 <= begin <= end <= N; answers 0 without
 // writing otherwise. Ranges that do not overlap may run at the same time.
 int BlendVertexRange(const BlendInput& in, int begin, int end, float* out, KernelIsa isa = KernelIsa::Best);
 

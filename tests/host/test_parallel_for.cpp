@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <mutex>
@@ -154,6 +155,29 @@ TEST(ParallelFor, ChunksSpreadOverThePoolsThreads) {
   });
   EXPECT_GT(v.threads.size(), 1u);
   EXPECT_LE(v.threads.size(), 4u);
+}
+
+// A loop lasts as long as its busiest thread: where the grain allows, the chunks
+// are cut so that every thread's share, in whole chunks, is within a few percent
+// of an even split (a loop of 3907 items in chunks of at least 113 over 15 threads
+// was once cut into 35 chunks, three rounds for some threads and two for others).
+TEST(ParallelFor, ChunksShareTheItemsEvenlyOverTheThreads) {
+  struct Case {
+    int threads, count, grain;
+  };
+  for (const Case c : {Case{15, 3907, 113}, Case{15, 62, 1}, Case{15, 15625, 113}, Case{9, 1000, 7},
+                       Case{4, 4097, 1024}, Case{2, 100003, 1000}}) {
+    SCOPED_TRACE(::testing::Message() << c.threads << " threads, " << c.count << " items, grain " << c.grain);
+    PoolOf pool(c.threads);
+    Visits v(c.count);
+    ParallelFor(c.count, c.grain, [&](int b, int e) { v.Run(b, e); });
+    int most = 0;
+    for (const auto& [b, e] : v.chunks) most = std::max(most, e - b);
+    const long chunks = static_cast<long>(v.chunks.size());
+    const long busiest = (chunks + c.threads - 1) / c.threads * most;
+    const long even = (c.count + c.threads - 1) / c.threads;
+    EXPECT_LE(busiest * 100, even * 105) << chunks << " chunks of up to " << most;
+  }
 }
 
 TEST(ParallelFor, ThreadCountIsClamped) {

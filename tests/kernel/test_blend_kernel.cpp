@@ -207,27 +207,30 @@ TEST_P(BlendKernelPaths, OneVertexInThePlainFormHasTheBlendsBits) {
   ExpectSameBits(got, want, "one vertex at a time");
 }
 
-// Ranges of whole blocks, blended last first into one output, as threads may finish
-// them: every range gives the whole blend's bits and writes nothing outside itself.
-TEST_P(BlendKernelPaths, BlockRangesInAnyOrderGiveTheWholeBlendsBits) {
+// Ranges of whole blocks, and ranges that start on a selection word inside a
+// block and cross into the next, blended last first into one output, as threads
+// may finish them: every range gives the whole blend's bits and writes nothing
+// outside itself.
+TEST_P(BlendKernelPaths, RangesInAnyOrderGiveTheWholeBlendsBits) {
   BlendData d = MakeData(GetParam());
   const BlendInput& in = d.Bind();
   const std::vector<float> want = Reference(in);
   const int n = in.vertexCount;
-  for (KernelIsa isa : PathsToCheck()) {
-    std::vector<float> got(want.size(), Sentinel());
-    int end = n;
-    for (int begin = (n > 0 ? (n - 1) / kBlendBlockVertices : 0) * kBlendBlockVertices; begin >= 0;
-         begin -= kBlendBlockVertices) {
-      // An empty range writes nothing; then the range itself.
-      ASSERT_EQ(1, BlendVertexRange(in, begin, begin, got.data(), isa));
-      ASSERT_EQ(1, BlendVertexRange(in, begin, end, got.data(), isa)) << PathName(isa) << " from " << begin;
-      const float untouched = Sentinel();
-      for (std::size_t f = 0; f < 3 * static_cast<std::size_t>(begin); ++f)
-        ASSERT_EQ(std::memcmp(&got[f], &untouched, sizeof untouched), 0) << PathName(isa) << " wrote float " << f;
-      end = begin;
+  for (const int stride : {kBlendBlockVertices, 17 * kBlendRangeVertices, 5 * kBlendRangeVertices}) {
+    for (KernelIsa isa : PathsToCheck()) {
+      std::vector<float> got(want.size(), Sentinel());
+      int end = n;
+      for (int begin = (n > 0 ? (n - 1) / stride : 0) * stride; begin >= 0; begin -= stride) {
+        // An empty range writes nothing; then the range itself.
+        ASSERT_EQ(1, BlendVertexRange(in, begin, begin, got.data(), isa));
+        ASSERT_EQ(1, BlendVertexRange(in, begin, end, got.data(), isa)) << PathName(isa) << " from " << begin;
+        const float untouched = Sentinel();
+        for (std::size_t f = 0; f < 3 * static_cast<std::size_t>(begin); ++f)
+          ASSERT_EQ(std::memcmp(&got[f], &untouched, sizeof untouched), 0) << PathName(isa) << " wrote float " << f;
+        end = begin;
+      }
+      ExpectSameBits(got, want, std::string(PathName(isa)) + " by ranges of " + std::to_string(stride));
     }
-    ExpectSameBits(got, want, std::string(PathName(isa)) + " by blocks");
   }
 }
 
@@ -281,7 +284,7 @@ TEST(BlendKernelSilent, OnlyChannelsThatAddZerosAreSilent) {
   }
 }
 
-TEST(BlendKernelRanges, RangesOffABlockOrOutsideTheMeshAreRefusedUnwritten) {
+TEST(BlendKernelRanges, RangesOffASelectionWordOrOutsideTheMeshAreRefusedUnwritten) {
   BlendData d;
   d.base.assign(3 * 5000, 1.0f);
   d.AddChannel(std::vector<float>(3 * 5000, 2.0f), 50.0f);
@@ -289,7 +292,8 @@ TEST(BlendKernelRanges, RangesOffABlockOrOutsideTheMeshAreRefusedUnwritten) {
   struct Range {
     int begin, end;
   };
-  for (const Range r : {Range{1, 5000}, Range{-4096, 10}, Range{4096, 4095}, Range{0, 5001}, Range{8192, 8192}}) {
+  for (const Range r : {Range{1, 5000}, Range{32, 5000}, Range{4160 - 1, 4200}, Range{-4096, 10},
+                        Range{-64, 10}, Range{4096, 4095}, Range{0, 5001}, Range{8192, 8192}}) {
     std::vector<float> out(3 * 5000, Sentinel());
     EXPECT_EQ(0, BlendVertexRange(in, r.begin, r.end, out.data())) << r.begin << ".." << r.end;
     const float untouched = Sentinel();

@@ -1,6 +1,7 @@
 // Meshes in from numpy (Host.add_mesh), their topology out (Node.faces and
 // polygons), and evaluated positions out (Node.evaluate, evaluate_frames), the
-// positions with one copy: from the evaluated mesh into the caller's array.
+// positions with one copy: from the evaluated mesh into the caller's array, or
+// into a fresh one over a kept block.
 #include <pybind11/numpy.h>
 
 #include <cmath>
@@ -11,6 +12,7 @@
 #include "host/Object.h"
 #include "host/ParallelFor.h"
 #include "python/Bindings.h"
+#include "python/KeptArrays.h"
 
 namespace py = pybind11;
 
@@ -220,7 +222,7 @@ py::array_t<float> Evaluate(const NodeRef& n, std::optional<std::int64_t> frame,
   const Mesh mesh = MeshAt(n, FrameTime(n.Host(), frame));
   auto count = static_cast<py::ssize_t>(mesh.getNumVerts());
   py::array_t<float> positions =
-      out.is_none() ? py::array_t<float>({count, py::ssize_t{3}}) : Destination(out, {count, 3});
+      out.is_none() ? KeptFloatArray({count, 3}) : Destination(out, {count, 3});
   CopyPositions(mesh, positions.mutable_data(), count);
   return positions;
 }
@@ -236,8 +238,7 @@ py::array_t<float> EvaluateFrames(const NodeRef& n, const std::vector<std::int64
     if (i == 0) {
       count = mesh.getNumVerts();
       auto frameCount = static_cast<py::ssize_t>(times.size());
-      positions = out.is_none() ? py::array_t<float>({frameCount, count, py::ssize_t{3}})
-                                : Destination(out, {frameCount, count, 3});
+      positions = out.is_none() ? KeptFloatArray({frameCount, count, 3}) : Destination(out, {frameCount, count, 3});
     }
     CopyPositions(mesh, positions.mutable_data() + static_cast<py::ssize_t>(i) * count * 3, count);
   }
@@ -266,7 +267,9 @@ IndexError for a face naming a vertex the mesh lacks.)");
            R"(The node's vertex positions after its whole stack at frame (default: the
 current frame), as a numpy float32 array of shape (N, 3) in the base mesh's vertex
 order: the same numbers export_mesh writes. With out, a writable C-contiguous
-float32 array of that shape, the positions go into it and it is returned.)")
+float32 array of that shape, the positions go into it and it is returned;
+ValueError for any other out. A new array of a megabyte or more takes memory the
+package keeps and takes back when the array is gone.)")
       .def("evaluate_frames", &EvaluateFrames, py::arg("frames"), py::kw_only(), py::arg("out") = py::none(),
            R"(The positions at each of frames (a sequence of whole frames) as one float32
 array of shape (F, N, 3), frame by frame as evaluate gives them; with out, into

@@ -1,10 +1,13 @@
 // Large blocks mapped from the system, advised for huge pages and made present
 // over the host's pool, so that the system's zeroing of them runs on every core;
-// dropped ones kept for reuse, their pages the system's to take back first.
+// dropped ones kept for reuse. The last dropped stay as they are, ready for the
+// next piece of work; older ones are the system's to take back first.
 #include "app/io/LargeArray.h"
 
 #include <sys/mman.h>
 
+#include <cstdint>
+#include <iterator>
 #include <map>
 #include <mutex>
 
@@ -15,14 +18,38 @@ namespace {
 constexpr std::size_t kHugePage = std::size_t{2} << 20, kSmallPage = 4096;
 // The most the kept blocks hold together.
 constexpr std::size_t kMostKept = std::size_t{1} << 30;
+// The most of them left as they were dropped. Advising a block free makes the
+// system flush its pages from every core the process runs on, which costs a
+// program that drops and takes a block of a few megabytes per call more than
+// the work it does; the last few blocks are kept without.
+constexpr std::size_t kMostReady = std::size_t{256} << 20;
 
 // Whole huge pages, so that the block's end is one too.
 std::size_t Mapped(std::size_t bytes) { return (bytes + kHugePage - 1) / kHugePage * kHugePage; }
 
+struct Block {
+  void* memory;
+  bool ready;           // dropped as it was: present, not advised free
+  std::uint64_t order;  // when it was dropped
+};
+
 struct Kept {
   std::mutex lock;
-  std::multimap<std::size_t, void*> blocks;  // by mapped size
-  std::size_t bytes = 0;
+  std::multimap<std::size_t, Block> blocks;  // by mapped size
+  std::size_t bytes = 0, readyBytes = 0;
+  std::uint64_t drops = 0;
+
+  // Advises the blocks dropped longest ago free until the ready ones fit.
+  void Settle() {
+    while (readyBytes > kMostReady) {
+      auto oldest = blocks.end();
+      for (auto it = blocks.begin(); it != blocks.end(); ++it)
+        if (it->second.ready && (oldest == blocks.end() || it->second.order < oldest->second.order)) oldest = it;
+      ::madvise(oldest->second.memory, oldest->first, MADV_FREE);
+      oldest->second.ready = false;
+      readyBytes -= oldest->first;
+    }
+  }
 };
 
 Kept& TheKept() {
@@ -35,18 +62,24 @@ Kept& TheKept() {
 void* TakeLargeBlock(std::size_t bytes) {
   const std::size_t size = Mapped(bytes);
   void* block = nullptr;
+  bool ready = false;
   {
-    // A kept block of this size, or of up to twice it.
+    // A kept block of this size, or of up to twice it: of the smallest that fit,
+    // the one dropped last, most likely still ready and in the caches.
     Kept& kept = TheKept();
     std::lock_guard<std::mutex> hold(kept.lock);
     auto it = kept.blocks.lower_bound(size);
     if (it != kept.blocks.end() && it->first <= 2 * size) {
-      block = it->second;
-      ::munmap(static_cast<char*>(block) + size, it->first - size);
+      it = std::prev(kept.blocks.upper_bound(it->first));
+      block = it->second.memory;
+      ready = it->second.ready;
+      if (it->first > size) ::munmap(static_cast<char*>(block) + size, it->first - size);
       kept.bytes -= it->first;
+      if (ready) kept.readyBytes -= it->first;
       kept.blocks.erase(it);
     }
   }
+  if (ready) return block;
   if (!block) {
     block = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (block == MAP_FAILED) throw std::bad_alloc();
@@ -70,7 +103,8 @@ void DropLargeBlock(void* block, std::size_t bytes) {
     ::munmap(block, size);
     return;
   }
-  ::madvise(block, size, MADV_FREE);
-  kept.blocks.emplace(size, block);
+  kept.blocks.emplace(size, Block{block, true, kept.drops++});
   kept.bytes += size;
+  kept.readyBytes += size;
+  kept.Settle();
 }

@@ -7,6 +7,11 @@ import blendcraft as bc
 from conftest import TRIANGLE, TRIANGLE_FACES
 
 
+def read_only(array):
+    array.flags.writeable = False
+    return array
+
+
 CASES = [
     ("unknown node", lambda h, s: h.node("Nowhere"), ValueError, 'no node "Nowhere" in the scene'),
     ("name taken", lambda h, s: h.add_mesh("Base", TRIANGLE, TRIANGLE_FACES), ValueError,
@@ -104,6 +109,23 @@ CASES = [
     ("out of another shape", lambda h, s: h.node("Base").evaluate(out=np.zeros((2, 3), np.float32)), ValueError,
      r"out must have shape \(3, 3\)"),
     ("out read-only", lambda h, s: h.node("Base").evaluate(out=np.broadcast_to(np.zeros(3, np.float32), (3, 3))),
+     ValueError, "out must be a writable C-contiguous array"),
+    ("out of integers", lambda h, s: h.node("Base").evaluate(out=np.zeros((3, 3), np.int32)), ValueError,
+     "out must be a numpy float32 array"),
+    ("out with a trailing axis", lambda h, s: h.node("Base").evaluate(out=np.zeros((3, 3, 1), np.float32)),
+     ValueError, r"out must have shape \(3, 3\)"),
+    ("out in Fortran order", lambda h, s: h.node("Base").evaluate(out=np.zeros((3, 3), np.float32, order="F")),
+     ValueError, "out must be a writable C-contiguous array"),
+    ("out every other column", lambda h, s: h.node("Base").evaluate(out=np.zeros((3, 6), np.float32)[:, ::2]),
+     ValueError, "out must be a writable C-contiguous array"),
+    ("out flagged read-only", lambda h, s: h.node("Base").evaluate(out=read_only(np.zeros((3, 3), np.float32))),
+     ValueError, "out must be a writable C-contiguous array"),
+    ("frames into doubles", lambda h, s: h.node("Base").evaluate_frames([0, 1], out=np.zeros((2, 3, 3))),
+     ValueError, "out must be a numpy float32 array"),
+    ("frames into one frame's shape", lambda h, s: h.node("Base").evaluate_frames([0], out=np.zeros((3, 3), np.float32)),
+     ValueError, r"out must have shape \(1, 3, 3\)"),
+    ("frames into a read-only array",
+     lambda h, s: h.node("Base").evaluate_frames([0], out=read_only(np.zeros((1, 3, 3), np.float32))),
      ValueError, "out must be a writable C-contiguous array"),
     ("frame beyond time", lambda h, s: h.node("Base").evaluate(frame=10**12), ValueError, "1000000000000"),
 ]

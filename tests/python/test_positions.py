@@ -95,3 +95,34 @@ def test_a_big_mesh_gives_its_blend_on_any_number_of_threads(threads):
         frames = base.evaluate_frames([10, 0, 10])
         for got, want in zip(frames, (blended, points, blended)):
             np.testing.assert_array_equal(bits(got), bits(want))
+
+
+# Results of a megabyte or more take kept blocks that come back when an array
+# dies: an array or a view still alive keeps its values while later results are
+# made and dropped, and no later result shares its memory.
+def test_results_kept_alive_keep_their_values_while_later_ones_come_and_go():
+    n = 100_003
+    rng = np.random.default_rng(5)
+    points = rng.uniform(-1, 1, (n, 3)).astype(np.float32)
+    lifted = points + np.float32(1)
+    blended = points + (lifted - points) * (np.float32(100) / np.float32(100))
+    with bc.Host() as host:
+        base = host.add_mesh("Base", points, TRIANGLE_FACES)
+        ch = base.add_modifier().channels[0]
+        ch.pick(host.add_mesh("Lifted", lifted, TRIANGLE_FACES))
+        ch.key(0, percent=0)
+        ch.key(10, percent=100)
+        first = base.evaluate(frame=10)
+        view = base.evaluate(frame=0)[1::2]
+        stacked = base.evaluate_frames([10, 0])
+        for frame in range(1, 10):
+            base.evaluate(frame=frame)
+            base.evaluate_frames([frame, frame])
+        later = [base.evaluate(frame=5), base.evaluate_frames([5, 5])]
+        assert first.flags.writeable and first.flags.c_contiguous and first.dtype == np.float32
+        np.testing.assert_array_equal(bits(first), bits(blended))
+        np.testing.assert_array_equal(bits(view), bits(points[1::2]))
+        np.testing.assert_array_equal(bits(stacked), bits(np.stack([blended, points])))
+        for kept in (first, view, stacked):
+            assert not any(np.shares_memory(kept, made) for made in later)
+        np.testing.assert_array_equal(later[0], later[1][0])

@@ -7,6 +7,7 @@
 #pragma once
 #include <cstddef>
 #include <new>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -52,9 +53,12 @@ struct LargeArrayAllocator {
     if (Mapped(bytes)) DropLargeBlock(p, bytes);
     else ::operator delete(p);
   }
+  // Plain values (points, numbers) made without a value are left as the block
+  // has them, even those whose default constructor zeroes them: a resize of
+  // megabytes then writes nothing.
   template <class U>
   void construct(U* p) {
-    ::new (static_cast<void*>(p)) U;
+    if constexpr (!std::is_trivially_copyable_v<U> || !std::is_trivially_destructible_v<U>) ::new (static_cast<void*>(p)) U;
   }
   template <class U, class... Args>
   void construct(U* p, Args&&... args) {

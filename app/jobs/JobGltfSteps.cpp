@@ -195,7 +195,7 @@ void ImportGltfStep(const Step& s, JobContext& c) {
       TriObject* t = CreateNewTriObject();
       Mesh& m = t->GetMesh();
       m = in.mesh->base;
-      const std::vector<Point3>& d = in.mesh->targets[i].positions;
+      const LargeArray<Point3>& d = in.mesh->targets[i].positions;
       for (std::size_t v = 0; v < d.size(); ++v) m.verts[v] += d[v];
       scene.CreateNode(in.targets[i].node, t);
     }

@@ -14,8 +14,8 @@
 
 struct GltfMorphTarget {
   std::string name;
-  std::vector<Point3> positions;  // deltas from the base, one per vertex
-  std::vector<Point3> normals;    // normal deltas, one per normal of the mesh, or none
+  LargeArray<Point3> positions;  // deltas from the base, one per vertex
+  LargeArray<Point3> normals;    // normal deltas, one per normal of the mesh, or none
   // Which of the node's own targets this one carries (source >= 0): its delta
   // times 2^scale, negated when mirror, so that every weight stays in 0..1.
   int source = -1;
@@ -41,7 +41,7 @@ struct GltfMesh {
   Mesh base;
   // Normals: one per index of cornerNormals (3 per face), or with cornerNormals
   // empty one per vertex; or none.
-  std::vector<Point3> normals;
+  LargeArray<Point3> normals;
   LargeArray<std::uint32_t> cornerNormals;
   std::vector<std::string> materialNames;  // by material id; an id past the end is "Material ID+1"
   std::vector<GltfMorphTarget> targets;

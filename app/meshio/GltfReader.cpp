@@ -357,10 +357,11 @@ class MeshReader {
   GltfAccessors r;
   std::size_t numTargets = 0;
   std::vector<VertexSource> sources;
-  std::vector<Point3> verts, uvs, normals;
+  std::vector<Point3> verts, uvs;
+  LargeArray<Point3> normals;
   std::vector<Face> faces;
   std::vector<std::size_t> primitiveFaces;  // per primitive, its first face
-  std::vector<std::vector<Point3>> targets;
+  std::vector<LargeArray<Point3>> targets;
   bool textured = true, withNormals = true;
 };
 

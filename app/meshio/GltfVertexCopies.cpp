@@ -28,6 +28,41 @@ struct CornerKind {
   bool operator==(const CornerKind& o) const { return normal == o.normal && u == o.u && w == o.w; }
 };
 
+// Lays out out.faceOrder and out.primitives: the faces by material id, each id's
+// in face order. Faces already in that order (the common case) are numbered
+// over the pool, the places where the id changes found alongside.
+void PutPrimitiveOrder(const Face* faces, std::size_t numFaces, GltfVertexCopies& out) {
+  out.faceOrder.resize(numFaces);
+  std::uint32_t* order = out.faceOrder.data();
+  constexpr std::size_t kChunk = 32768;
+  std::vector<std::vector<std::uint32_t>> changes((numFaces + kChunk - 1) / kChunk);
+  std::atomic<bool> sorted{true};
+  ParallelFor(static_cast<int>(changes.size()), 1, [&](int first, int end) {
+    for (auto c = static_cast<std::size_t>(first); c < static_cast<std::size_t>(end); ++c)
+      for (std::size_t f = c * kChunk; f < std::min(numFaces, (c + 1) * kChunk); ++f) {
+        order[f] = static_cast<std::uint32_t>(f);
+        if (f == 0 || faces[f].getMatID() == faces[f - 1].getMatID()) continue;
+        if (faces[f].getMatID() < faces[f - 1].getMatID()) sorted = false;
+        changes[c].push_back(static_cast<std::uint32_t>(f));
+      }
+  });
+  if (!sorted) {
+    std::stable_sort(out.faceOrder.begin(), out.faceOrder.end(),
+                     [&](std::uint32_t a, std::uint32_t b) { return faces[a].getMatID() < faces[b].getMatID(); });
+    changes.assign(1, {});
+    for (std::size_t i = 1; i < numFaces; ++i)
+      if (faces[order[i]].getMatID() != faces[order[i - 1]].getMatID()) changes[0].push_back(static_cast<std::uint32_t>(i));
+  }
+  std::size_t start = 0;
+  auto close = [&](std::size_t end) {
+    out.primitives.emplace_back(faces[order[start]].getMatID(), end - start);
+    start = end;
+  };
+  for (const std::vector<std::uint32_t>& at : changes)
+    for (std::uint32_t i : at) close(i);
+  if (numFaces > 0) close(numFaces);
+}
+
 }  // namespace
 
 bool CopyVertices(const GltfMesh& m, GltfVertexCopies& out, std::string& error) {
@@ -58,17 +93,8 @@ bool CopyVertices(const GltfMesh& m, GltfVertexCopies& out, std::string& error) 
   const bool uvs = mapped;
   out = GltfVertexCopies();
   out.numVerts = n;
-  out.faceOrder.resize(numFaces);
-  std::iota(out.faceOrder.begin(), out.faceOrder.end(), 0u);
-  auto byMaterial = [&](std::uint32_t a, std::uint32_t b) { return faces[a].getMatID() < faces[b].getMatID(); };
-  if (!std::is_sorted(out.faceOrder.begin(), out.faceOrder.end(), byMaterial))
-    std::stable_sort(out.faceOrder.begin(), out.faceOrder.end(), byMaterial);
+  PutPrimitiveOrder(faces, numFaces, out);
   const std::uint32_t* order = out.faceOrder.data();
-  for (std::size_t i = 0; i < numFaces; ++i) {
-    const MtlID id = faces[order[i]].getMatID();
-    if (out.primitives.empty() || out.primitives.back().first != id) out.primitives.emplace_back(id, 0);
-    ++out.primitives.back().second;
-  }
   // Corner p is corner p % 3 of the face at p / 3 in primitive order.
   const std::size_t corners = 3 * numFaces;
   auto vertexOf = [&](std::size_t p) -> std::size_t { return faces[order[p / 3]].v[p % 3]; };
@@ -82,15 +108,44 @@ bool CopyVertices(const GltfMesh& m, GltfVertexCopies& out, std::string& error) 
     return CornerKind{normalOf(p), Bits(t.x), Bits(1.0f - t.y)};
   };
   // A corner naming a missing vertex or normal: the first in order is named.
-  std::atomic<bool> bad{false};
+  // The same pass, in face order, marks each vertex with one of its corners'
+  // kinds (whichever thread stores last), its normal and texture vertex packed;
+  // a second tells whether all its corners are of that kind, so that no vertex
+  // splits (the common case: one smooth surface without seams).
+  std::atomic<bool> bad{false}, split{false};
   auto badAt = [&](std::size_t p) { return vertexOf(p) >= n || (hasNormals && normalOf(p) >= m.normals.size()); };
-  ParallelFor(static_cast<int>(corners), kGrain, [&](int begin, int end) {
-    for (auto p = static_cast<std::size_t>(begin); p < static_cast<std::size_t>(end); ++p)
-      if (badAt(p)) {
-        bad = true;
-        return;
+  constexpr std::uint64_t kNoCorner = ~std::uint64_t{0};
+  LargeArray<std::uint64_t> mark(n);
+  std::uint64_t* marks = mark.data();
+  ParallelFor(static_cast<int>(n), kGrain, [&](int begin, int end) { std::fill(marks + begin, marks + end, kNoCorner); });
+  // Corner k of face f's kind, its vertex in v: n for a corner naming a vertex
+  // or normal the mesh lacks.
+  auto packed = [&](std::size_t f, std::size_t k, std::size_t& v) -> std::uint64_t {
+    v = faces[f].v[k];
+    std::uint64_t normal = 0;
+    if (hasNormals) {
+      normal = perCorner ? m.cornerNormals[3 * f + k] : v;
+      if (normal >= m.normals.size()) v = n;
+    }
+    return normal << 32 | (uvs ? tvFaces[f].t[k] : 0u);
+  };
+  ParallelFor(static_cast<int>(numFaces), kGrain, [&](int begin, int end) {
+    for (auto f = static_cast<std::size_t>(begin); f < static_cast<std::size_t>(end); ++f)
+      for (std::size_t k = 0, v = 0; k < 3; ++k) {
+        const std::uint64_t kind = packed(f, k, v);
+        if (v >= n) {
+          bad = true;
+          return;
+        }
+        std::atomic_ref<std::uint64_t>(marks[v]).store(kind, std::memory_order_relaxed);
       }
   });
+  if (!bad)
+    ParallelFor(static_cast<int>(numFaces), kGrain, [&](int begin, int end) {
+      for (auto f = static_cast<std::size_t>(begin); f < static_cast<std::size_t>(end) && !split; ++f)
+        for (std::size_t k = 0, v = 0; k < 3; ++k)
+          if (packed(f, k, v) != marks[v]) split = true;
+    });
   for (std::size_t p = 0; bad && p < corners; ++p) {
     if (vertexOf(p) >= n) {
       error = "mesh " + m.name + " has a face naming vertex " + std::to_string(vertexOf(p)) + " of " + std::to_string(n);
@@ -101,6 +156,33 @@ bool CopyVertices(const GltfMesh& m, GltfVertexCopies& out, std::string& error) 
               std::to_string(m.normals.size());
       return false;
     }
+  }
+  if (!split) {
+    // Every glTF vertex is its host vertex, with its corners' one kind.
+    out.hostOf.resize(n);
+    out.normalOf.resize(n);
+    out.uvs.resize(uvs ? 2 * n : 0);
+    ParallelFor(static_cast<int>(n), kGrain, [&](int begin, int end) {
+      for (auto v = static_cast<std::size_t>(begin); v < static_cast<std::size_t>(end); ++v) {
+        const std::uint64_t kind = marks[v];
+        out.hostOf[v] = static_cast<std::uint32_t>(v);
+        out.normalOf[v] = kind == kNoCorner || !hasNormals ? kNone : static_cast<std::uint32_t>(kind >> 32);
+        if (!uvs) continue;
+        std::uint32_t u = 0, w = 0;
+        if (kind != kNoCorner) {
+          const UVVert& t = tVerts[kind & 0xFFFFFFFFu];
+          u = Bits(t.x), w = Bits(1.0f - t.y);
+        }
+        std::memcpy(&out.uvs[2 * v], &u, 4), std::memcpy(&out.uvs[2 * v + 1], &w, 4);
+      }
+    });
+    out.indices.resize(corners);
+    std::uint32_t* indices = out.indices.data();
+    ParallelFor(static_cast<int>(numFaces), kGrain, [&](int begin, int end) {
+      for (auto i = static_cast<std::size_t>(begin); i < static_cast<std::size_t>(end); ++i)
+        for (std::size_t k = 0; k < 3; ++k) indices[3 * i + k] = faces[order[i]].v[k];
+    });
+    return true;
   }
   // Each vertex's corners in order sorted into kinds: the first kind is the
   // vertex itself, each further one is made by its first corner. made[p]: the

@@ -169,6 +169,7 @@ bool Finite(const Point3* points, std::size_t count) {
   return finite;
 }
 bool Finite(const std::vector<Point3>& points) { return Finite(points.data(), points.size()); }
+bool Finite(const LargeArray<Point3>& points) { return Finite(points.data(), points.size()); }
 
 // A plain colour per material id, told apart at a glance.
 std::vector<double> MaterialColour(MtlID id) {

@@ -3,6 +3,7 @@
 #include "app/meshio/MeshNormals.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "app/meshio/CornersAround.h"
@@ -22,7 +23,72 @@ constexpr std::size_t kRunVertices = 4096;
 
 }  // namespace
 
-SmoothingNormals::SmoothingNormals(const Mesh& mesh) : meshFaces_(mesh.faces) {
+bool SmoothingNormals::SmoothSurface(const Mesh& mesh) {
+  const std::size_t n = mesh.verts.size(), numFaces = mesh.faces.size();
+  const Face* faces = mesh.faces.data();
+  // Blocks of faces, one or two a thread: the sums do not depend on them.
+  blockFaces_ = std::max<std::size_t>(4096, (numFaces + 2 * GetParallelThreads() - 1) / (2 * GetParallelThreads()));
+  const std::size_t blocks = (numFaces + blockFaces_ - 1) / blockFaces_;
+  auto eachBlock = [&](auto work) {
+    ParallelFor(static_cast<int>(blocks), 1, [&](int first, int end) {
+      for (auto b = static_cast<std::size_t>(first); b < static_cast<std::size_t>(end); ++b)
+        work(b, b * blockFaces_, std::min(numFaces, (b + 1) * blockFaces_));
+    });
+  };
+  // Each vertex marked with the block and group of one of its faces (whichever
+  // thread stores last), then every face checked against its vertices' marks:
+  // a vertex whose faces are of several blocks is shared.
+  LargeArray<std::uint32_t> block(n), group(n);
+  std::uint32_t* blockOf = block.data();
+  ParallelFor(static_cast<int>(n), 65536, [&](int begin, int end) { std::fill(blockOf + begin, blockOf + end, kNone); });
+  std::atomic<bool> smooth{true};
+  eachBlock([&](std::size_t b, std::size_t first, std::size_t end) {
+    for (std::size_t f = first; f < end; ++f)
+      for (DWORD v : faces[f].v) {
+        if (v >= n) {
+          smooth = false;
+          return;
+        }
+        std::atomic_ref<std::uint32_t>(blockOf[v]).store(static_cast<std::uint32_t>(b), std::memory_order_relaxed);
+        std::atomic_ref<std::uint32_t>(group[v]).store(faces[f].smGroup, std::memory_order_relaxed);
+      }
+  });
+  if (!smooth) return false;
+  shared_.resize(n);
+  std::uint8_t* shared = shared_.data();
+  ParallelFor(static_cast<int>(n), 65536, [&](int begin, int end) {
+    std::fill(shared + begin, shared + end, std::uint8_t{0});
+    for (auto v = static_cast<std::size_t>(begin); v < static_cast<std::size_t>(end); ++v)
+      if (blockOf[v] == kNone) smooth = false;
+  });
+  eachBlock([&](std::size_t b, std::size_t first, std::size_t end) {
+    for (std::size_t f = first; f < end && smooth; ++f)
+      for (DWORD v : faces[f].v) {
+        if (faces[f].smGroup == 0 || group[v] != faces[f].smGroup) smooth = false;
+        if (blockOf[v] != b) std::atomic_ref<std::uint8_t>(shared[v]).store(1, std::memory_order_relaxed);
+      }
+  });
+  if (!smooth) {
+    shared_ = LargeArray<std::uint8_t>();
+    return false;
+  }
+  // The shared vertices' corners, in order, then dealt to their vertices.
+  std::vector<std::vector<std::uint32_t>> found(blocks);
+  eachBlock([&](std::size_t b, std::size_t first, std::size_t end) {
+    for (std::size_t f = first; f < end; ++f)
+      for (std::size_t k = 0; k < 3; ++k)
+        if (shared[faces[f].v[k]]) found[b].push_back(static_cast<std::uint32_t>(3 * f + k));
+  });
+  std::vector<std::uint32_t> corners;
+  for (const std::vector<std::uint32_t>& at : found) corners.insert(corners.end(), at.begin(), at.end());
+  sharedAt_ = CornersAt(n, corners.size(), [&](std::size_t i) -> std::size_t { return faces[corners[i] / 3].v[corners[i] % 3]; });
+  for (std::uint32_t& c : sharedAt_.corners) c = corners[c];
+  perVertex_ = true;
+  return true;
+}
+
+SmoothingNormals::SmoothingNormals(const Mesh& mesh) : numVerts_(mesh.verts.size()), meshFaces_(mesh.faces) {
+  if (SmoothSurface(mesh)) return;
   const std::size_t n = mesh.verts.size(), numFaces = mesh.faces.size();
   const Face* faces = mesh.faces.data();
   // The corners at each vertex, in face order; a face naming a missing vertex
@@ -104,14 +170,14 @@ SmoothingNormals::SmoothingNormals(const Mesh& mesh) : meshFaces_(mesh.faces) {
   vertexOf_.resize(normalsBefore[runs]);
   start_.resize(normalsBefore[runs] + 1);
   start_[0] = 0;
-  faces_.resize(facesBefore[runs]);
+  members_.resize(facesBefore[runs]);
   ParallelFor(static_cast<int>(runs), 1, [&](int firstRun, int endRun) {
     for (auto r = static_cast<std::size_t>(firstRun); r < static_cast<std::size_t>(endRun); ++r) {
       const NormalRun& run = made[r];
       const std::size_t nb = normalsBefore[r];
       const auto fb = static_cast<std::uint32_t>(facesBefore[r]);
       std::copy(run.vertexOf.begin(), run.vertexOf.end(), vertexOf_.begin() + static_cast<std::ptrdiff_t>(nb));
-      std::copy(run.faces.begin(), run.faces.end(), faces_.begin() + static_cast<std::ptrdiff_t>(fb));
+      std::copy(run.faces.begin(), run.faces.end(), members_.begin() + static_cast<std::ptrdiff_t>(fb));
       for (std::size_t m = 0; m < run.vertexOf.size(); ++m) start_[nb + m + 1] = fb + run.start[m + 1];
       const auto shift = static_cast<std::uint32_t>(nb);
       for (std::size_t v = r * kRunVertices; v < std::min(n, (r + 1) * kRunVertices); ++v)
@@ -120,40 +186,91 @@ SmoothingNormals::SmoothingNormals(const Mesh& mesh) : meshFaces_(mesh.faces) {
   });
 }
 
-std::vector<Point3> SmoothingNormals::Normals(const Point3* verts, std::size_t numVerts) const {
-  const std::size_t numFaces = meshFaces_.size();
+namespace {
+
+// The area vector of the triangle a, b, c (twice its area, along its normal).
+Point3 AreaOf(const Point3& a, const Point3& b, const Point3& c) {
+  const float ux = b.x - a.x, uy = b.y - a.y, uz = b.z - a.z;
+  const float wx = c.x - a.x, wy = c.y - a.y, wz = c.z - a.z;
+  return Point3(uy * wz - uz * wy, uz * wx - ux * wz, ux * wy - uy * wx);
+}
+
+Point3 Unit(const Point3& p) {
+  const float len = std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z);
+  return len > 0 && std::isfinite(len) ? Point3(p.x / len, p.y / len, p.z / len) : Point3(0, 0, 1);
+}
+
+}  // namespace
+
+void SmoothingNormals::Normals(const Point3* verts, std::size_t numVerts, const std::vector<const Point3*>& deltas,
+                               LargeArray<Point3>& normals, std::vector<LargeArray<Point3>>& changes) const {
+  const std::size_t numFaces = meshFaces_.size(), sets = 1 + deltas.size();
   const Face* faces = meshFaces_.data();
-  // Each face's area vector, then each normal's sum in face order: every item
-  // is computed alone, so the bits do not depend on the threads.
-  LargeArray<Point3> area(numFaces);
-  ParallelFor(static_cast<int>(numFaces), 16384, [&](int begin, int end) {
+  normals.resize(Count());
+  changes.resize(deltas.size());
+  for (LargeArray<Point3>& c : changes) c.resize(Count());
+  // Set s's points: verts, then verts moved by each of deltas; its sums, made
+  // in place of what it puts.
+  auto point = [&](std::size_t s, DWORD v) { return s == 0 ? verts[v] : verts[v] + deltas[s - 1][v]; };
+  auto area = [&](std::size_t s, const Face& f) { return AreaOf(point(s, f.v[0]), point(s, f.v[1]), point(s, f.v[2])); };
+  auto sum = [&](std::size_t s) { return s == 0 ? normals.data() : changes[s - 1].data(); };
+  // Sums of every set made, unit normals from them: set 0's the normals, the
+  // others less set 0's. Every sum adds its faces in face order, so that the
+  // bits do not depend on the threads.
+  auto finish = [&](std::size_t i) {
+    normals[i] = Unit(normals[i]);
+    for (std::size_t s = 1; s < sets; ++s) changes[s - 1][i] = Unit(changes[s - 1][i]) - normals[i];
+  };
+  if (perVertex_) {
+    // A vertex on one block's faces only is summed as that block's faces come;
+    // a shared one from its corners, in order.
+    ParallelFor(static_cast<int>(numVerts_), 65536, [&](int begin, int end) {
+      for (std::size_t s = 0; s < sets; ++s) std::fill(sum(s) + begin, sum(s) + end, Point3(0, 0, 0));
+    });
+    const std::size_t blocks = (numFaces + blockFaces_ - 1) / blockFaces_;
+    const std::uint8_t* shared = shared_.data();
+    ParallelFor(static_cast<int>(blocks), 1, [&](int first, int end) {
+      for (std::size_t f = static_cast<std::size_t>(first) * blockFaces_; f < std::min(numFaces, static_cast<std::size_t>(end) * blockFaces_); ++f)
+        for (std::size_t s = 0; s < sets; ++s) {
+          const Point3 a = area(s, faces[f]);
+          for (DWORD v : faces[f].v)
+            if (!shared[v]) sum(s)[v] += a;
+        }
+    });
+    ParallelFor(static_cast<int>(numVerts_), 8192, [&](int begin, int end) {
+      for (auto v = static_cast<std::size_t>(begin); v < static_cast<std::size_t>(end); ++v) {
+        for (std::size_t s = 0; shared[v] && s < sets; ++s)
+          for (const std::uint32_t* c = sharedAt_.begin(v); c != sharedAt_.end(v); ++c) sum(s)[v] += area(s, faces[*c / 3]);
+        finish(v);
+      }
+    });
+    return;
+  }
+  // Each face's area vector in every set (a face's sets together), then each
+  // normal's sums.
+  LargeArray<Point3> areas(sets * numFaces);
+  ParallelFor(static_cast<int>(numFaces), 8192, [&](int begin, int end) {
     for (auto f = static_cast<std::size_t>(begin); f < static_cast<std::size_t>(end); ++f) {
       const Face& face = faces[f];
-      if (face.v[0] >= numVerts || face.v[1] >= numVerts || face.v[2] >= numVerts) {
-        area[f] = Point3(0, 0, 0);
-        continue;
-      }
-      const Point3& a = verts[face.v[0]];
-      const Point3& b = verts[face.v[1]];
-      const Point3& c = verts[face.v[2]];
-      float ux = b.x - a.x, uy = b.y - a.y, uz = b.z - a.z;
-      float wx = c.x - a.x, wy = c.y - a.y, wz = c.z - a.z;
-      area[f] = Point3(uy * wz - uz * wy, uz * wx - ux * wz, ux * wy - uy * wx);
+      const bool whole = face.v[0] < numVerts && face.v[1] < numVerts && face.v[2] < numVerts;
+      for (std::size_t s = 0; s < sets; ++s) areas[sets * f + s] = whole ? area(s, face) : Point3(0, 0, 0);
     }
   });
-  std::vector<Point3> normals(Count());
-  ParallelFor(static_cast<int>(normals.size()), 16384, [&](int begin, int end) {
+  ParallelFor(static_cast<int>(Count()), 8192, [&](int begin, int end) {
     for (auto i = static_cast<std::size_t>(begin); i < static_cast<std::size_t>(end); ++i) {
-      Point3 p(0, 0, 0);
-      for (std::uint32_t k = start_[i]; k < start_[i + 1]; ++k) {
-        const Point3& a = area[faces_[k]];
-        p.x += a.x;
-        p.y += a.y;
-        p.z += a.z;
+      for (std::size_t s = 0; s < sets; ++s) {
+        Point3 p(0, 0, 0);
+        for (std::uint32_t k = start_[i]; k < start_[i + 1]; ++k) p += areas[sets * members_[k] + s];
+        sum(s)[i] = p;
       }
-      float len = std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z);
-      normals[i] = len > 0 && std::isfinite(len) ? Point3(p.x / len, p.y / len, p.z / len) : Point3(0, 0, 1);
+      finish(i);
     }
   });
+}
+
+LargeArray<Point3> SmoothingNormals::Normals(const Point3* verts, std::size_t numVerts) const {
+  LargeArray<Point3> normals;
+  std::vector<LargeArray<Point3>> none;
+  Normals(verts, numVerts, {}, normals, none);
   return normals;
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/io/LargeArray.h"
 #include "app/scene/SceneNode.h"
 
 class Scene;
@@ -29,7 +30,7 @@ struct ChannelMorphTarget {
   std::string name;  // "CHANNEL NAME/TARGET NAME"
   int channel = 0;
   int slot = 0;
-  std::vector<Point3> deltas;  // one per base vertex
+  LargeArray<Point3> deltas;  // one per base vertex
 };
 
 struct ChannelMorph {

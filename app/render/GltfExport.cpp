@@ -35,7 +35,6 @@ std::vector<float> FrameTimes(int first, int last) {
   return times;
 }
 
-// The base's corner normals from its smoothing groups.
 // Runs f(i) for i in 0 .. count - 1 over the host's pool.
 template <class F>
 void ForEachItem(std::size_t count, F f) {
@@ -44,23 +43,21 @@ void ForEachItem(std::size_t count, F f) {
   });
 }
 
-void PutNormals(GltfMesh& out, const SmoothingNormals& smoothing) {
-  out.normals = smoothing.Normals(std::as_const(out.base.verts).data(), out.base.verts.size());
+// The base's normals from its smoothing groups (one per vertex where the mesh
+// is one smooth surface, else one per corner), and how each of deltas changes
+// them.
+std::vector<LargeArray<Point3>> PutNormals(GltfMesh& out, const SmoothingNormals& smoothing,
+                                           const std::vector<const Point3*>& deltas = {}) {
+  std::vector<LargeArray<Point3>> changes;
+  smoothing.Normals(std::as_const(out.base.verts).data(), out.base.verts.size(), deltas, out.normals, changes);
+  out.cornerNormals.clear();
+  if (smoothing.PerVertex()) return changes;
   out.cornerNormals.resize(3 * out.base.faces.size());
   std::uint32_t* corners = out.cornerNormals.data();
   ForEachItem(out.base.faces.size(), [&](std::size_t f) {
     for (int k = 0; k < 3; ++k) corners[3 * f + static_cast<std::size_t>(k)] = smoothing.Corner(f, k);
   });
-}
-
-std::vector<Point3> NormalDeltas(const Mesh& base, const SmoothingNormals& smoothing, const std::vector<Point3>& baseNormals,
-                                 const std::vector<Point3>& deltas) {
-  LargeArray<Point3> moved(deltas.size());
-  const Point3* from = base.verts.data();
-  ForEachItem(deltas.size(), [&](std::size_t v) { moved[v] = from[v] + deltas[v]; });
-  std::vector<Point3> normals = smoothing.Normals(moved.data(), moved.size());
-  ForEachItem(normals.size(), [&](std::size_t i) { normals[i] -= baseNormals[i]; });
-  return normals;
+  return changes;
 }
 
 // The power of two, 2^k with k >= 0 as small as it can be, that brings the
@@ -80,7 +77,7 @@ void PutUnitTargets(GltfMesh& out, GltfMorphTarget&& target, int source, const s
                     std::size_t index, std::vector<std::vector<float>>& fileWeights) {
   float top = 0.0f, bottom = 0.0f;
   for (const std::vector<float>& w : weights) top = std::max(top, w[index]), bottom = std::min(bottom, w[index]);
-  auto scaled = [](const std::vector<Point3>& deltas, double by, std::vector<Point3>& into) {
+  auto scaled = [](const LargeArray<Point3>& deltas, double by, LargeArray<Point3>& into) {
     into.resize(deltas.size());
     const auto f = static_cast<float>(by);
     std::atomic<bool> finite{true};
@@ -104,7 +101,11 @@ void PutUnitTargets(GltfMesh& out, GltfMorphTarget&& target, int source, const s
     t.mirror = part.mirror;
     t.scale = part.scale;
     const double by = std::ldexp(part.mirror ? -1.0 : 1.0, part.scale);
-    if (!scaled(target.positions, by, t.positions) || (!target.normals.empty() && !scaled(target.normals, by, t.normals))) {
+    if (by == 1.0 && parts.size() == 1) {
+      // Neither scaled nor mirrored: the file target is the node's own, no copy.
+      t.positions = std::move(target.positions);
+      t.normals = std::move(target.normals);
+    } else if (!scaled(target.positions, by, t.positions) || (!target.normals.empty() && !scaled(target.normals, by, t.normals))) {
       t.scale = 0;
       scaled(target.positions, part.mirror ? -1.0 : 1.0, t.positions);
       if (!target.normals.empty()) scaled(target.normals, part.mirror ? -1.0 : 1.0, t.normals);
@@ -123,14 +124,15 @@ GltfMesh ChannelsMesh(const std::string& name, ChannelMorph& morph, int first, i
   GltfMesh out;
   out.name = name;
   out.base = std::move(morph.base);
-  const SmoothingNormals smoothing(out.base);
-  PutNormals(out, smoothing);
+  std::vector<const Point3*> deltas;
+  for (const ChannelMorphTarget& t : morph.targets) deltas.push_back(t.deltas.data());
+  std::vector<LargeArray<Point3>> normalDeltas = PutNormals(out, SmoothingNormals(out.base), deltas);
   std::vector<std::vector<float>> fileWeights(morph.weights.size());
   for (std::size_t i = 0; i < morph.targets.size(); ++i) {
     ChannelMorphTarget& t = morph.targets[i];
     GltfMorphTarget target;
     target.name = t.name;
-    target.normals = NormalDeltas(out.base, smoothing, out.normals, t.deltas);
+    target.normals = std::move(normalDeltas[i]);
     target.positions = std::move(t.deltas);
     if (weights == GltfWeights::kFree) {
       for (std::size_t f = 0; f < morph.weights.size(); ++f) fileWeights[f].push_back(morph.weights[f][i]);

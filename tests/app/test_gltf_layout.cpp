@@ -5,10 +5,12 @@
 // threads and numbers copies as the plain way does.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <numeric>
 #include <sstream>
 
 #include <unistd.h>
@@ -161,24 +163,33 @@ TEST_F(GltfLayout, AnyNumberOfThreadsWritesTheSameFile) {
 
 // The split the plain way: corners in primitive order, each vertex's first
 // corner claiming it, a corner unlike every copy so far making a new one at the
-// end. Returns the glTF vertex of each corner and the host vertex of each.
-void PlainSplit(const GltfMesh& m, const LargeArray<std::uint32_t>& order, std::vector<std::uint32_t>& indices,
-                std::vector<std::uint32_t>& hostOf) {
+// end. Gives the glTF vertex of each corner, and of each glTF vertex its host
+// vertex, normal index and texture coordinate's bits (a vertex on no face has
+// no normal and 0, 0).
+struct PlainCopies {
+  std::vector<std::uint32_t> indices, hostOf, normalOf, uvs;
+};
+
+PlainCopies PlainSplit(const GltfMesh& m, const LargeArray<std::uint32_t>& order) {
   const Mesh& base = m.base;
   const std::size_t n = base.verts.size();
+  const bool uvs = base.tvFace.size() == base.faces.size();
   struct Kind {
     std::uint32_t normal;
     float u, w;
   };
-  std::vector<Kind> kinds(n);
+  std::vector<Kind> kinds(n, Kind{0xFFFFFFFFu, 0.0f, 0.0f});
   std::vector<std::vector<std::uint32_t>> copiesOf(n);
-  hostOf.resize(n);
-  for (std::size_t v = 0; v < n; ++v) hostOf[v] = static_cast<std::uint32_t>(v);
+  PlainCopies out;
+  for (std::size_t v = 0; v < n; ++v) out.hostOf.push_back(static_cast<std::uint32_t>(v));
   for (std::uint32_t f : order)
     for (int k = 0; k < 3; ++k) {
       const DWORD v = base.faces[f].v[k];
-      const UVVert& t = base.tVerts[base.tvFace[f].t[k]];
-      const Kind kind{m.cornerNormals[3 * f + static_cast<std::size_t>(k)], t.x, 1.0f - t.y};
+      const std::uint32_t normal = !m.cornerNormals.empty() ? m.cornerNormals[3 * f + static_cast<std::size_t>(k)]
+                                   : m.normals.size() == n  ? v
+                                                            : 0xFFFFFFFFu;
+      const UVVert t = uvs ? base.tVerts[base.tvFace[f].t[k]] : UVVert(0, 1, 0);
+      const Kind kind{normal, t.x, 1.0f - t.y};
       std::vector<std::uint32_t>& chain = copiesOf[v];
       std::uint32_t g = 0xFFFFFFFFu;
       for (std::uint32_t c : chain)
@@ -191,14 +202,38 @@ void PlainSplit(const GltfMesh& m, const LargeArray<std::uint32_t>& order, std::
           g = static_cast<std::uint32_t>(v);
           kinds[v] = kind;
         } else {
-          g = static_cast<std::uint32_t>(hostOf.size());
-          hostOf.push_back(v);
+          g = static_cast<std::uint32_t>(out.hostOf.size());
+          out.hostOf.push_back(v);
           kinds.push_back(kind);
         }
         chain.push_back(g);
       }
-      indices.push_back(g);
+      out.indices.push_back(g);
     }
+  for (const Kind& kind : kinds) {
+    out.normalOf.push_back(kind.normal);
+    if (!uvs) continue;
+    std::uint32_t bits[2];
+    std::memcpy(bits, &kind.u, 8);
+    out.uvs.insert(out.uvs.end(), bits, bits + 2);
+  }
+  return out;
+}
+
+// The faces in primitive order: by material id, each id's in face order; one
+// primitive per id, its faces counted.
+void ExpectPrimitiveOrder(const GltfMesh& m, const GltfVertexCopies& copies) {
+  std::vector<std::uint32_t> order(m.base.faces.size());
+  std::iota(order.begin(), order.end(), 0u);
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::uint32_t a, std::uint32_t b) { return m.base.faces[a].getMatID() < m.base.faces[b].getMatID(); });
+  EXPECT_TRUE(std::equal(copies.faceOrder.begin(), copies.faceOrder.end(), order.begin(), order.end()));
+  std::vector<std::pair<MtlID, std::size_t>> primitives;
+  for (std::uint32_t f : order) {
+    if (primitives.empty() || primitives.back().first != m.base.faces[f].getMatID()) primitives.emplace_back(m.base.faces[f].getMatID(), 0);
+    ++primitives.back().second;
+  }
+  EXPECT_EQ(copies.primitives, primitives);
 }
 
 TEST_F(GltfLayout, TheSplitNumbersCopiesAsThePlainWayDoes) {
@@ -206,16 +241,86 @@ TEST_F(GltfLayout, TheSplitNumbersCopiesAsThePlainWayDoes) {
   GltfVertexCopies copies;
   std::string error;
   ASSERT_TRUE(CopyVertices(m, copies, error)) << error;
-  std::vector<std::uint32_t> indices, hostOf;
-  PlainSplit(m, copies.faceOrder, indices, hostOf);
-  EXPECT_GT(hostOf.size(), m.base.verts.size()) << "the grid has vertices that split";
-  EXPECT_TRUE(std::equal(copies.hostOf.begin(), copies.hostOf.end(), hostOf.begin(), hostOf.end()));
-  EXPECT_TRUE(std::equal(copies.indices.begin(), copies.indices.end(), indices.begin(), indices.end()));
-  // The faces in primitive order: by material id, each id's in face order.
-  for (std::size_t i = 1; i < copies.faceOrder.size(); ++i) {
-    const MtlID a = m.base.faces[copies.faceOrder[i - 1]].getMatID(), b = m.base.faces[copies.faceOrder[i]].getMatID();
-    ASSERT_TRUE(a < b || (a == b && copies.faceOrder[i - 1] < copies.faceOrder[i])) << i;
-  }
+  const PlainCopies plain = PlainSplit(m, copies.faceOrder);
+  EXPECT_GT(plain.hostOf.size(), m.base.verts.size()) << "the grid has vertices that split";
+  EXPECT_TRUE(std::equal(copies.hostOf.begin(), copies.hostOf.end(), plain.hostOf.begin(), plain.hostOf.end()));
+  EXPECT_TRUE(std::equal(copies.indices.begin(), copies.indices.end(), plain.indices.begin(), plain.indices.end()));
+  ExpectPrimitiveOrder(m, copies);
 }
+
+struct SplitCase {
+  const char* name;
+  void (*change)(GltfMesh&);  // from a 7 x 7 grid, one texture vertex and one normal per vertex
+  bool copies;                // whether some vertex splits
+};
+
+class SplitAsPlain : public ::testing::TestWithParam<SplitCase> {};
+
+// A mesh where no vertex splits takes a way of its own; it and the split must
+// both give what the plain way gives, whichever the mesh takes.
+TEST_P(SplitAsPlain, CopiesNormalsAndTextureAreThePlainWays) {
+  GltfMesh m;
+  m.name = "Grid";
+  m.base = GltfTestGrid(7);
+  Mesh& base = m.base;
+  const std::size_t n = base.verts.size();
+  base.setNumTVerts(static_cast<int>(n));
+  for (std::size_t v = 0; v < n; ++v) base.tVerts[v] = UVVert(base.verts[v].x / 5, base.verts[v].y / 7, 0);
+  base.setNumTVFaces(static_cast<int>(base.faces.size()));
+  for (std::size_t f = 0; f < base.faces.size(); ++f)
+    for (int k = 0; k < 3; ++k) base.tvFace[f].t[k] = base.faces[f].v[k];
+  for (std::size_t v = 0; v < n; ++v) m.normals.push_back(Point3(0, 0, 1));
+  GetParam().change(m);
+  GltfVertexCopies copies;
+  std::string error;
+  ASSERT_TRUE(CopyVertices(m, copies, error)) << error;
+  const PlainCopies plain = PlainSplit(m, copies.faceOrder);
+  EXPECT_EQ(plain.hostOf.size() > base.verts.size(), GetParam().copies);
+  EXPECT_EQ(copies.numVerts, base.verts.size());
+  EXPECT_TRUE(std::equal(copies.hostOf.begin(), copies.hostOf.end(), plain.hostOf.begin(), plain.hostOf.end()));
+  EXPECT_TRUE(std::equal(copies.indices.begin(), copies.indices.end(), plain.indices.begin(), plain.indices.end()));
+  EXPECT_TRUE(std::equal(copies.normalOf.begin(), copies.normalOf.end(), plain.normalOf.begin(), plain.normalOf.end()));
+  std::vector<std::uint32_t> uvBits(copies.uvs.size());
+  if (!uvBits.empty()) std::memcpy(uvBits.data(), copies.uvs.data(), 4 * uvBits.size());
+  EXPECT_EQ(uvBits, plain.uvs);
+  ExpectPrimitiveOrder(m, copies);
+}
+
+// Corner normals that name each corner's vertex, as a smooth surface's do.
+void CornersNameTheirVertex(GltfMesh& m) {
+  for (const Face& f : m.base.faces) m.cornerNormals.insert(m.cornerNormals.end(), f.v, f.v + 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Meshes, SplitAsPlain,
+    ::testing::Values(SplitCase{"smooth_without_seams", [](GltfMesh&) {}, false},
+                      SplitCase{"corner_normals_one_per_vertex", CornersNameTheirVertex, false},
+                      SplitCase{"without_texture", [](GltfMesh& m) { m.base.setNumTVFaces(0); }, false},
+                      SplitCase{"without_normals", [](GltfMesh& m) { m.normals.clear(); }, false},
+                      SplitCase{"seam", [](GltfMesh& m) {
+                                  m.base.tVerts.push_back(UVVert(0.9f, 0.5f, 0));
+                                  m.base.tvFace[30].t[1] = static_cast<DWORD>(m.base.tVerts.size() - 1);
+                                }, true},
+                      // Two texture vertices of the same coordinates are one.
+                      SplitCase{"same_texture_coordinates_twice", [](GltfMesh& m) {
+                                  m.base.tVerts.push_back(m.base.tVerts[m.base.tvFace[30].t[1]]);
+                                  m.base.tvFace[30].t[1] = static_cast<DWORD>(m.base.tVerts.size() - 1);
+                                }, false},
+                      SplitCase{"hard_edge", [](GltfMesh& m) {
+                                  CornersNameTheirVertex(m);
+                                  m.normals.push_back(Point3(1, 0, 0));
+                                  for (std::size_t p = 0; p < 24; ++p) m.cornerNormals[p] = static_cast<std::uint32_t>(m.normals.size() - 1);
+                                }, true},
+                      SplitCase{"vertex_on_no_face", [](GltfMesh& m) {
+                                  m.base.verts.push_back(Point3(9, 9, 9));
+                                  m.normals.push_back(Point3(0, 1, 0));
+                                }, false},
+                      SplitCase{"materials_in_order", [](GltfMesh& m) {
+                                  for (std::size_t f = 40; f < m.base.faces.size(); ++f) m.base.faces[f].setMatID(f < 60 ? 2 : 5);
+                                }, false},
+                      SplitCase{"materials_out_of_order", [](GltfMesh& m) {
+                                  for (std::size_t f = 0; f < m.base.faces.size(); ++f) m.base.faces[f].setMatID(static_cast<MtlID>(f % 3 == 0 ? 1 : f % 3 == 1 ? 4 : 0));
+                                }, false}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace

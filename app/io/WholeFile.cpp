@@ -2,9 +2,11 @@
 #include "app/io/WholeFile.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -13,6 +15,9 @@
 #include <map>
 #include <set>
 #include <system_error>
+
+#include "app/io/LargeArray.h"
+#include "host/ParallelFor.h"
 
 namespace fs = std::filesystem;
 
@@ -32,7 +37,8 @@ std::string PartPrefix(const fs::path& target) {
   return "." + target.filename().string().substr(0, kTargetNameInPart) + kPartMark;
 }
 
-// A new temporary file in path's folder, opened for writing. Its name is made of
+// A new temporary file in path's folder, opened for writing (and reading, which
+// a shared mapping needs). Its name is made of
 // the target's name, the process id and a count of this process's writes, and it
 // is created only if no file has the name, so no two writers ever share one.
 int OpenTemporary(const std::string& path, std::string& temp) {
@@ -41,7 +47,7 @@ int OpenTemporary(const std::string& path, std::string& temp) {
   for (;;) {
     std::string name = PartPrefix(path) + std::to_string(::getpid()) + "-" + std::to_string(count++) + ".part";
     temp = (folder / name).string();
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    int fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
 }
@@ -69,6 +75,7 @@ bool HoldsZeroByte(const std::string& path) { return path.find('\0') != std::str
 PartFile::PartFile(std::string path) : path(std::move(path)) {}
 
 PartFile::~PartFile() {
+  if (mapped) ::munmap(mapped, mappedSize);
   if (fd >= 0) {
     ::close(fd);
     std::remove(temp.c_str());
@@ -108,8 +115,44 @@ bool PartFile::Overwrite(std::uint64_t at, std::string_view bytes) {
   return true;
 }
 
+char* PartFile::Map(std::size_t size) {
+  if (kLargeBlocksFromHeap || size == 0 || mapped || !Opened()) return nullptr;
+  int err = 0;
+  do err = ::fallocate(fd, 0, 0, static_cast<off_t>(size)) == 0 ? 0 : errno;
+  while (err == EINTR);
+  // A file system that reserves no blocks ahead is written the plain way.
+  if (err == EOPNOTSUPP || err == ENOSYS) return nullptr;
+  if (err != 0) {
+    Fail(err);
+    return nullptr;
+  }
+  void* at = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+  if (at == MAP_FAILED) {
+    if (::ftruncate(fd, 0) != 0) Fail(errno);
+    return nullptr;
+  }
+  // Where the file system keeps files in large pages, a fault fills 2 MiB at
+  // once rather than 4 KiB.
+  ::madvise(at, size, MADV_HUGEPAGE);
+  // Threads faulting pages of one file in at scattered places wait on each
+  // other: the pages are made present ahead, in runs of 8 MiB over the host's
+  // pool. Where the system cannot, the stores fault them in as they come.
+  constexpr std::size_t kRun = std::size_t{8} << 20;
+  ParallelFor(static_cast<int>((size + kRun - 1) / kRun), 1, [&](int begin, int end) {
+    for (auto k = static_cast<std::size_t>(begin); k < static_cast<std::size_t>(end); ++k)
+      ::madvise(static_cast<char*>(at) + k * kRun, std::min(kRun, size - k * kRun), MADV_POPULATE_WRITE);
+  });
+  mapped = static_cast<char*>(at);
+  mappedSize = size;
+  return mapped;
+}
+
 bool PartFile::Commit(std::string& error) {
   bool ok = Opened();
+  if (mapped) {
+    ::munmap(mapped, mappedSize);
+    mapped = nullptr;
+  }
   if (ok) {
     int closed = ::close(fd);
     int closeErrno = errno;

@@ -27,6 +27,15 @@ class PartFile {
   bool Append(std::string_view bytes);
   // Writes over bytes already appended, at offset at.
   bool Overwrite(std::uint64_t at, std::string_view bytes);
+  // The file made size bytes long, zero, and mapped for filling in place, so
+  // that its bytes need no copy through the system's writes. Its blocks are
+  // reserved first: a full disk fails here (Failed()), never at a store into the
+  // mapping. nullptr without failing where the file system cannot reserve or
+  // map, or size is 0 (and under the address sanitizer, which tells a store
+  // past a heap block's end but not past a mapping's): the file is then still
+  // empty, for Append. Commit unmaps it; nothing
+  // else may write the file once it is mapped.
+  char* Map(std::size_t size);
   // Closes the file and renames it over path; on failure nothing is left.
   bool Commit(std::string& error);
   bool Failed() const { return !why.empty(); }
@@ -39,6 +48,8 @@ class PartFile {
   std::string path;
   std::string temp;
   int fd = -1;
+  char* mapped = nullptr;
+  std::size_t mappedSize = 0;
   std::string why;
 };
 

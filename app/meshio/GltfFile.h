@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/io/FileBytes.h"
 #include "app/io/LargeArray.h"
 #include "host/Mesh.h"
 
@@ -82,7 +83,10 @@ struct GltfAnimation {
 // mesh.extras.blendcraft records which vertex each copy is, the faces' smoothing
 // groups and where each target comes from, so that reading gives the mesh back.
 // One primitive per material id in use, all sharing the vertex arrays.
-bool WriteGltfFile(const std::string& path, const std::vector<GltfMesh>& meshes, std::string& error);
+// The bytes are made in the file itself where the file system allows (way says
+// otherwise to make them in memory and write them; the file is the same).
+bool WriteGltfFile(const std::string& path, const std::vector<GltfMesh>& meshes, std::string& error,
+                   FileBytesWay way = FileBytesWay::kInPlace);
 
 // Reads every mesh of a glTF file's scene, one per node holding one (then the
 // meshes no node holds): its primitives (triangles) made one mesh in the node's

@@ -8,15 +8,17 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <sstream>
 #include <utility>
 
 #include <nlohmann/json.hpp>
 
+#include "app/io/FileBytes.h"
 #include "app/io/JsonText.h"
-#include "app/io/LargeArray.h"
 #include "app/io/WholeFile.h"
 #include "app/meshio/GltfFile.h"
 #include "app/meshio/GltfVertexCopies.h"
@@ -51,39 +53,46 @@ Point3 ExactDelta(const Point3& b, const Point3& r) {
   return Point3(ExactDelta(b.x, r.x), ExactDelta(b.y, r.y), ExactDelta(b.z, r.z));
 }
 
+// Lays a view's bytes at at once the file's place is known; false with error
+// when they cannot be made.
+using ViewFill = std::function<bool(char* at, std::string& error)>;
+
+// The most characters a finite number takes in the document's JSON text: 17
+// digits, a sign, a point, and an exponent of three digits with its sign.
+constexpr std::size_t kMostNumberText = 24;
+
+// The file is laid out first, every view placed and every accessor made, and
+// its arrays filled after, in order, straight into the file's own bytes: the
+// document's size is known (but for the bounds that filling finds) before the
+// buffer's first byte is made, and a .glb's document comes before its buffer.
 class Builder {
  public:
   Builder() { model.buffers.emplace_back(); }
 
-  // A buffer view of size bytes at the end of the buffer, 4-byte aligned as
-  // every accessor needs; the caller fills them.
-  char* View(std::size_t size, int target, int& index) {
-    const std::size_t end = bin.size(), at = (end + 3) / 4 * 4;
-    Grow(at + size);
-    std::memset(bin.data() + end, 0, at - end);
+  // A buffer view of size bytes after the last, 4-byte aligned as every
+  // accessor needs; fill lays its bytes.
+  int View(std::size_t size, int target, ViewFill fill) {
+    const std::size_t at = (bytes + 3) / 4 * 4;
     tinygltf::BufferView view;
     view.buffer = 0;
     view.byteOffset = at;
     view.byteLength = size;
     view.target = target;
     model.bufferViews.push_back(view);
-    index = static_cast<int>(model.bufferViews.size()) - 1;
-    return bin.data() + view.byteOffset;
+    steps.push_back({at, size, std::move(fill)});
+    bytes = at + size;
+    return static_cast<int>(model.bufferViews.size()) - 1;
   }
-  // Room for size bytes, made ahead (at least double) so that bytes seldom move.
-  void Reserve(std::size_t size) {
-    if (size > bin.capacity()) bin.reserve(std::max(size, 2 * bin.capacity()));
-  }
-  // The buffer holding size bytes, its new ones as they are.
-  void Grow(std::size_t size) {
-    Reserve(size);
-    bin.resize(size);
+  // Work that the fills after it need, done in its turn among them.
+  void Step(std::function<bool(std::string& error)> work) {
+    steps.push_back({bytes, 0, [work = std::move(work)](char*, std::string& error) { return work(error); }});
   }
 
-  int View(const void* bytes, std::size_t size, int target) {
-    int index = 0;
-    std::memcpy(View(size, target, index), bytes, size);
-    return index;
+  int View(const void* from, std::size_t size, int target) {
+    return View(size, target, [from, size](char* at, std::string&) {
+      std::memcpy(at, from, size);
+      return true;
+    });
   }
 
   int Accessor(int view, int componentType, int type, std::size_t count, std::vector<double> min = {},
@@ -100,46 +109,59 @@ class Builder {
     return static_cast<int>(model.accessors.size()) - 1;
   }
 
-  // count points, point(i) for each, in the file's axes, with the bounds glTF
-  // asks of positions; laid out over the host's pool, each block's bounds
-  // gathered after (minima and maxima are exact in any order). finite, when
-  // given, tells whether every point was.
-  template <class Point>
-  int Points(std::size_t count, bool bounds, Point point, bool* finite = nullptr) {
-    int view = 0;
-    auto* at = reinterpret_cast<float*>(View(count * 3 * sizeof(float), TINYGLTF_TARGET_ARRAY_BUFFER, view));
-    constexpr std::size_t kBlock = 16384;
-    const std::size_t blocks = (count + kBlock - 1) / kBlock;
-    std::vector<std::array<float, 6>> box(blocks, {INFINITY, INFINITY, INFINITY, -INFINITY, -INFINITY, -INFINITY});
-    std::atomic<bool> allFinite{true};
-    ParallelFor(static_cast<int>(blocks), 1, [&](int begin, int end) {
-      bool blockFinite = true;
-      for (auto k = static_cast<std::size_t>(begin); k < static_cast<std::size_t>(end); ++k) {
-        // The bounds in locals, which the stores cannot reach.
-        float lo[3] = {INFINITY, INFINITY, INFINITY}, hi[3] = {-INFINITY, -INFINITY, -INFINITY};
-        for (std::size_t i = k * kBlock; i < std::min(count, (k + 1) * kBlock); ++i) {
-          const Point3 q = ToFile(point(i));
-          const float c[3] = {q.x, q.y, q.z};
-          for (std::size_t j = 0; j < 3; ++j) {
-            at[3 * i + j] = c[j];
-            lo[j] = std::min(lo[j], c[j]);
-            hi[j] = std::max(hi[j], c[j]);
+  // count points in the file's axes, with the bounds glTF asks of positions
+  // when bounds; makePoint(), called when the view is filled, gives the
+  // function point(i) of each. Laid out over the host's pool, each block's
+  // bounds gathered after (minima and maxima are exact in any order). With
+  // notFinite given, a point that is not finite fails the fill with it.
+  template <class MakePoint>
+  int Points(std::size_t count, bool bounds, std::string notFinite, MakePoint makePoint) {
+    const auto accessor = model.accessors.size();
+    const int view = View(count * 3 * sizeof(float), TINYGLTF_TARGET_ARRAY_BUFFER,
+                          [this, count, bounds, accessor, notFinite, makePoint](char* bin, std::string& error) {
+      auto point = makePoint();
+      auto* at = reinterpret_cast<float*>(bin);
+      constexpr std::size_t kBlock = 16384;
+      const std::size_t blocks = (count + kBlock - 1) / kBlock;
+      std::vector<std::array<float, 6>> box(blocks, {INFINITY, INFINITY, INFINITY, -INFINITY, -INFINITY, -INFINITY});
+      std::atomic<bool> allFinite{true};
+      ParallelFor(static_cast<int>(blocks), 1, [&](int begin, int end) {
+        bool blockFinite = true;
+        for (auto k = static_cast<std::size_t>(begin); k < static_cast<std::size_t>(end); ++k) {
+          // The bounds in locals, which the stores cannot reach.
+          float lo[3] = {INFINITY, INFINITY, INFINITY}, hi[3] = {-INFINITY, -INFINITY, -INFINITY};
+          for (std::size_t i = k * kBlock; i < std::min(count, (k + 1) * kBlock); ++i) {
+            const Point3 q = ToFile(point(i));
+            const float c[3] = {q.x, q.y, q.z};
+            for (std::size_t j = 0; j < 3; ++j) {
+              at[3 * i + j] = c[j];
+              lo[j] = std::min(lo[j], c[j]);
+              hi[j] = std::max(hi[j], c[j]);
+            }
+            blockFinite &= std::isfinite(c[0]) && std::isfinite(c[1]) && std::isfinite(c[2]);
           }
-          blockFinite &= std::isfinite(c[0]) && std::isfinite(c[1]) && std::isfinite(c[2]);
+          box[k] = {lo[0], lo[1], lo[2], hi[0], hi[1], hi[2]};
         }
-        box[k] = {lo[0], lo[1], lo[2], hi[0], hi[1], hi[2]};
+        if (!blockFinite) allFinite = false;
+      });
+      if (!notFinite.empty() && !allFinite) {
+        error = notFinite;
+        return false;
       }
-      if (!blockFinite) allFinite = false;
+      if (bounds && count > 0) {
+        std::vector<double>& min = model.accessors[accessor].minValues;
+        std::vector<double>& max = model.accessors[accessor].maxValues;
+        min = {INFINITY, INFINITY, INFINITY};
+        max = {-INFINITY, -INFINITY, -INFINITY};
+        for (const auto& bx : box)
+          for (std::size_t j = 0; j < 3; ++j) min[j] = std::min(min[j], static_cast<double>(bx[j])), max[j] = std::max(max[j], static_cast<double>(bx[j + 3]));
+      }
+      return true;
     });
-    if (finite) *finite = allFinite;
-    std::vector<double> min, max;
-    if (bounds && count > 0) {
-      min = {INFINITY, INFINITY, INFINITY};
-      max = {-INFINITY, -INFINITY, -INFINITY};
-      for (const auto& bx : box)
-        for (std::size_t j = 0; j < 3; ++j) min[j] = std::min(min[j], static_cast<double>(bx[j])), max[j] = std::max(max[j], static_cast<double>(bx[j + 3]));
-    }
-    return Accessor(view, TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC3, count, min, max);
+    // The bounds stand as zeros until the fill finds them.
+    std::vector<double> none(bounds && count > 0 ? 3 : 0, 0.0);
+    unbounded += 2 * none.size();
+    return Accessor(view, TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC3, count, none, none);
   }
 
   int Floats(const float* values, std::size_t size, int type, std::size_t count, bool bounds) {
@@ -153,8 +175,42 @@ class Builder {
     return Accessor(view, TINYGLTF_COMPONENT_TYPE_FLOAT, type, count, lo, hi);
   }
 
+  // The buffer's size once filled.
+  std::size_t Bytes() const { return bytes; }
+  // Fills the buffer's size bytes at bin (and the gaps and the rest of room with
+  // zeros), step by step in order; false at the first that fails.
+  bool Fill(char* bin, std::size_t room, std::string& error) {
+    std::size_t end = 0;
+    for (const Laid& s : steps) {
+      if (s.size == 0) {
+        if (!s.fill(nullptr, error)) return false;
+        continue;
+      }
+      std::memset(bin + end, 0, s.at - end);
+      if (!s.fill(bin + s.at, error)) return false;
+      end = s.at + s.size;
+    }
+    if (room > end) std::memset(bin + end, 0, room - end);
+    return true;
+  }
+
   tinygltf::Model model;
-  LargeArray<char> bin;  // the one buffer's bytes, kept out of the model
+  // Numbers of bounds not found yet, standing as zeros in the model.
+  std::size_t unbounded = 0;
+  // What the fills read and the model does not hold: each mesh's copies, and the
+  // shape of the target being filled.
+  std::deque<GltfVertexCopies> copies;
+  Mesh shape;
+  // Set when a fill failed with an error of a target shape's own.
+  bool shaped = false;
+
+ private:
+  struct Laid {
+    std::size_t at, size;
+    ViewFill fill;
+  };
+  std::vector<Laid> steps;
+  std::size_t bytes = 0;
 };
 
 bool Finite(const Point3* points, std::size_t count) {
@@ -185,7 +241,8 @@ int UintAccessor(Builder& b, const std::uint32_t* values, std::size_t count, int
 }
 
 // A record of count integers, value(i) for each, in the narrowest unsigned type
-// that holds them all; laid out over the host's pool.
+// that holds them all; laid out over the host's pool. value is called as the
+// record is laid out too.
 template <class Value>
 int NarrowAccessor(Builder& b, std::size_t count, Value value) {
   std::atomic<std::uint32_t> top{0};
@@ -196,13 +253,15 @@ int NarrowAccessor(Builder& b, std::size_t count, Value value) {
     }
   });
   const std::size_t size = top > 0xFFFFu ? 4 : top > 0xFFu ? 2 : 1;
-  int view = 0;
-  auto* at = reinterpret_cast<unsigned char*>(b.View(count * size, 0, view));
-  ParallelFor(static_cast<int>(count), 65536, [&](int begin, int end) {
-    for (auto i = static_cast<std::size_t>(begin); i < static_cast<std::size_t>(end); ++i) {
-      const std::uint32_t v = value(i);
-      for (std::size_t k = 0; k < size; ++k) at[size * i + k] = static_cast<unsigned char>(v >> (8 * k));
-    }
+  const int view = b.View(count * size, 0, [count, size, value](char* bytes, std::string&) {
+    auto* at = reinterpret_cast<unsigned char*>(bytes);
+    ParallelFor(static_cast<int>(count), 65536, [&](int begin, int end) {
+      for (auto i = static_cast<std::size_t>(begin); i < static_cast<std::size_t>(end); ++i) {
+        const std::uint32_t v = value(i);
+        for (std::size_t k = 0; k < size; ++k) at[size * i + k] = static_cast<unsigned char>(v >> (8 * k));
+      }
+    });
+    return true;
   });
   const int type = size == 4   ? TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT
                    : size == 2 ? TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT
@@ -210,20 +269,9 @@ int NarrowAccessor(Builder& b, std::size_t count, Value value) {
   return b.Accessor(view, type, TINYGLTF_TYPE_SCALAR, count);
 }
 
-// The most bytes m's arrays take once its vertices are laid out: positions,
-// normals, texture coordinates and each target's deltas per vertex, indices and
-// the record per face, copies, times, weights, and each view's alignment.
-std::size_t MeshBytes(const GltfMesh& m, const GltfVertexCopies& copies) {
-  const std::size_t count = copies.hostOf.size(), faces = m.base.faces.size();
-  std::size_t bytes = 32 * count + 20 * faces + 4 * (count - m.base.verts.size()) + 4 * (m.times.size() + m.weights.size());
-  for (const GltfMorphTarget& t : m.targets) bytes += 12 * count * (t.normals.empty() ? 1 : 2);
-  return bytes + 4 * (8 + 2 * m.targets.size() + copies.primitives.size());
-}
-
-// Adds m's node, mesh and weights channel; false with error, and shaped set when
-// the error is a target shape's own.
-bool AddMesh(Builder& b, const GltfMesh& m, int nodeIndex, tinygltf::Animation& animation, std::string& error,
-             bool& shaped) {
+// Lays out m's node, mesh and weights channel, to be filled after; false with
+// error.
+bool AddMesh(Builder& b, const GltfMesh& m, int nodeIndex, tinygltf::Animation& animation, std::string& error) {
   const Mesh& base = m.base;
   const std::size_t n = base.verts.size();
   if (n == 0) {
@@ -234,18 +282,20 @@ bool AddMesh(Builder& b, const GltfMesh& m, int nodeIndex, tinygltf::Animation& 
     error = "mesh " + m.name + " has a vertex that is not a finite position";
     return false;
   }
-  GltfVertexCopies copies;
+  GltfVertexCopies& copies = b.copies.emplace_back();
   if (!CopyVertices(m, copies, error)) return false;
   const std::size_t count = copies.hostOf.size();
-  b.Reserve(b.bin.size() + MeshBytes(m, copies));
   const bool hasNormals = !m.normals.empty() && Finite(m.normals);
   const std::uint32_t* hostOf = copies.hostOf.data();
   const std::uint32_t* normalOf = copies.normalOf.data();
   const Point3* verts = base.verts.data();
-  const int position = b.Points(count, true, [&](std::size_t i) { return verts[hostOf[i]]; });
+  const Point3* baseNormals = m.normals.data();
+  const int position = b.Points(count, true, "", [verts, hostOf] { return [verts, hostOf](std::size_t i) { return verts[hostOf[i]]; }; });
   // Each glTF vertex's normal, or +Z for a vertex on no face.
-  const int normal = !hasNormals ? -1 : b.Points(count, false, [&](std::size_t i) {
-    return normalOf[i] == GltfVertexCopies::kNone ? Point3(0, 0, 1) : m.normals[normalOf[i]];
+  const int normal = !hasNormals ? -1 : b.Points(count, false, "", [baseNormals, normalOf] {
+    return [baseNormals, normalOf](std::size_t i) {
+      return normalOf[i] == GltfVertexCopies::kNone ? Point3(0, 0, 1) : baseNormals[normalOf[i]];
+    };
   });
   const int uv = copies.uvs.empty() ? -1 : b.Floats(copies.uvs.data(), copies.uvs.size(), TINYGLTF_TYPE_VEC2, count, false);
   std::vector<std::map<std::string, int>> targets;
@@ -253,33 +303,40 @@ bool AddMesh(Builder& b, const GltfMesh& m, int nodeIndex, tinygltf::Animation& 
   for (const GltfMorphTarget& t : m.targets) {
     const Point3* positions = t.positions.data();
     const Point3* normals = t.normals.empty() ? nullptr : t.normals.data();
-    bool sized = t.positions.size() == n && (!normals || t.normals.size() == m.normals.size());
-    // A shape's deltas are made as they are laid out.
-    Mesh shape;
-    const Point3* from = base.verts.data();
-    const Point3* to = nullptr;
-    if (t.shape) {
-      if (!t.shape(shape, error)) {
-        shaped = true;
-        return false;
-      }
-      to = std::as_const(shape.verts).data();
-      sized = shape.verts.size() == n;
-    }
+    const std::string notFinite = "morph target " + t.name + " of " + m.name + " does not have one finite delta per vertex";
     // Every vertex has a copy at its own index, so the copies' deltas are all of them.
-    bool finite = sized && (!normals || Finite(normals, m.normals.size()));
-    std::map<std::string, int> target;
-    if (finite && to)
-      target["POSITION"] = b.Points(count, true, [&](std::size_t i) { return ExactDelta(from[hostOf[i]], to[hostOf[i]]); }, &finite);
-    else if (finite)
-      target["POSITION"] = b.Points(count, true, [&](std::size_t i) { return positions[hostOf[i]]; }, &finite);
-    if (!finite) {
-      error = "morph target " + t.name + " of " + m.name + " does not have one finite delta per vertex";
+    if ((!t.shape && t.positions.size() != n) ||
+        (normals && (t.normals.size() != m.normals.size() || !Finite(normals, m.normals.size())))) {
+      error = notFinite;
       return false;
     }
+    std::map<std::string, int> target;
+    if (t.shape) {
+      // A shape's deltas are made as they are laid out, one shape held at a time.
+      b.Step([&b, &t, n, notFinite](std::string& why) {
+        b.shape = Mesh();
+        if (!t.shape(b.shape, why)) {
+          b.shaped = true;
+          return false;
+        }
+        if (b.shape.verts.size() == n) return true;
+        why = notFinite;
+        return false;
+      });
+      target["POSITION"] = b.Points(count, true, notFinite, [&b, verts, hostOf] {
+        const Point3* to = std::as_const(b.shape.verts).data();
+        return [verts, to, hostOf](std::size_t i) { return ExactDelta(verts[hostOf[i]], to[hostOf[i]]); };
+      });
+    } else {
+      target["POSITION"] = b.Points(count, true, notFinite, [positions, hostOf] {
+        return [positions, hostOf](std::size_t i) { return positions[hostOf[i]]; };
+      });
+    }
     if (normals && hasNormals)
-      target["NORMAL"] = b.Points(count, false, [&](std::size_t i) {
-        return normalOf[i] == GltfVertexCopies::kNone ? Point3(0, 0, 0) : normals[normalOf[i]];
+      target["NORMAL"] = b.Points(count, false, "", [normals, normalOf] {
+        return [normals, normalOf](std::size_t i) {
+          return normalOf[i] == GltfVertexCopies::kNone ? Point3(0, 0, 0) : normals[normalOf[i]];
+        };
       });
     targets.push_back(target);
     names.emplace_back(Utf8Text(t.name));
@@ -334,8 +391,8 @@ bool AddMesh(Builder& b, const GltfMesh& m, int nodeIndex, tinygltf::Animation& 
     // Smoothing groups, and the edge bits that make triangles polygons.
     const Face* faces = base.faces.data();
     const std::uint32_t* order = copies.faceOrder.data();
-    own["smoothing"] = tinygltf::Value(NarrowAccessor(b, copies.faceOrder.size(), [&](std::size_t i) { return faces[order[i]].smGroup; }));
-    own["edges"] = tinygltf::Value(NarrowAccessor(b, copies.faceOrder.size(), [&](std::size_t i) { return faces[order[i]].flags & 0xFFFFu; }));
+    own["smoothing"] = tinygltf::Value(NarrowAccessor(b, copies.faceOrder.size(), [faces, order](std::size_t i) { return faces[order[i]].smGroup; }));
+    own["edges"] = tinygltf::Value(NarrowAccessor(b, copies.faceOrder.size(), [faces, order](std::size_t i) { return faces[order[i]].flags & 0xFFFFu; }));
   }
   if (!sources.empty()) own["targets"] = tinygltf::Value(sources);
   tinygltf::Value::Object extras;
@@ -387,9 +444,31 @@ std::string UriOf(const std::string& name) {
   return uri;
 }
 
+// The document's JSON text with the buffer given its length (and uri, for a
+// .gltf); false when the library could not lay it out.
+bool DocumentText(tinygltf::Model& model, bool glb, std::size_t bytes, const std::string& uri, std::string& text) {
+  // The library lays out the document; the buffer's bytes go beside it as they
+  // are, in the binary chunk of a .glb or in the .bin of a .gltf.
+  tinygltf::TinyGLTF gltf;
+  std::ostringstream out;
+  if (!gltf.WriteGltfSceneToStream(&model, out, !glb, false)) return false;
+  nlohmann::json doc = nlohmann::json::parse(out.str(), nullptr, false);
+  if (doc.is_discarded() || !doc.contains("buffers")) return false;
+  doc["buffers"][0] = {{"byteLength", bytes}};
+  if (!glb) doc["buffers"][0]["uri"] = uri;
+  text = glb ? JsonText(doc) : JsonText(doc, 2) + "\n";
+  return true;
+}
+
+std::size_t Padded(std::size_t bytes) { return (bytes + 3) / 4 * 4; }
+
+void Put32(char* at, std::size_t v) {
+  for (int i = 0; i < 4; ++i) at[i] = static_cast<char>((v >> (8 * i)) & 0xff);
+}
+
 }  // namespace
 
-bool WriteGltfFile(const std::string& path, const std::vector<GltfMesh>& meshes, std::string& error) {
+bool WriteGltfFile(const std::string& path, const std::vector<GltfMesh>& meshes, std::string& error, FileBytesWay way) {
   std::string ext = fs::path(path).extension().string();
   for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   if (ext != ".glb" && ext != ".gltf") {
@@ -404,51 +483,56 @@ bool WriteGltfFile(const std::string& path, const std::vector<GltfMesh>& meshes,
   tinygltf::Scene scene;
   for (const GltfMesh& m : meshes) {
     scene.nodes.push_back(static_cast<int>(b.model.nodes.size()));
-    bool shaped = false;
-    if (!AddMesh(b, m, static_cast<int>(b.model.nodes.size()), animation, error, shaped)) {
-      if (!shaped) error = "cannot write " + path + ": " + error;
+    if (!AddMesh(b, m, static_cast<int>(b.model.nodes.size()), animation, error)) {
+      error = "cannot write " + path + ": " + error;
       return false;
     }
   }
   b.model.scenes.push_back(scene);
   b.model.defaultScene = 0;
   if (!animation.channels.empty()) b.model.animations.push_back(animation);
-  // The library lays out the document; the buffer's bytes go beside it as they
-  // are, in the binary chunk of a .glb or in the .bin of a .gltf.
-  tinygltf::TinyGLTF gltf;
-  std::ostringstream out;
-  if (!gltf.WriteGltfSceneToStream(&b.model, out, ext == ".gltf", false)) {
-    error = "cannot write " + path + ": the glTF library could not lay out the file";
+  const bool glb = ext == ".glb";
+  const std::string unlaid = "cannot write " + path + ": the glTF library could not lay out the file";
+  const std::string binName = fs::path(path).stem().string() + ".bin";
+  const std::string binPath = glb ? path : (fs::path(path).parent_path() / binName).string();
+  // A .glb's document comes first: its room is the document's text as laid out,
+  // every bound still to find given the most a number's text takes, the rest
+  // padded with spaces as the format allows.
+  std::string text;
+  if (glb && !DocumentText(b.model, true, b.Bytes(), "", text)) {
+    error = unlaid;
     return false;
   }
-  nlohmann::json doc = nlohmann::json::parse(out.str(), nullptr, false);
-  if (doc.is_discarded() || !doc.contains("buffers")) {
-    error = "cannot write " + path + ": the glTF library wrote no buffer";
+  const std::size_t zeroText = JsonText(nlohmann::json(0.0)).size();
+  const std::size_t room = glb ? Padded(text.size() + b.unbounded * (kMostNumberText - zeroText)) : 0;
+  const std::size_t head = glb ? 12 + 8 + room + 8 : 0, binBytes = glb ? Padded(b.Bytes()) : b.Bytes();
+  FileBytes out(binPath, head + binBytes, way);
+  if (out.Failed()) {
+    error = out.Error();
     return false;
   }
-  if (ext == ".glb") {
-    doc["buffers"][0] = {{"byteLength", b.bin.size()}};
-    std::string json = JsonText(doc);
-    json.resize((json.size() + 3) / 4 * 4, ' ');
-    b.bin.resize((b.bin.size() + 3) / 4 * 4, '\0');
-    const std::string_view bin(b.bin.data(), b.bin.size());
-    std::string head;
-    auto put32 = [&head](std::size_t v) {
-      for (int i = 0; i < 4; ++i) head += static_cast<char>((v >> (8 * i)) & 0xff);
-    };
-    head += "glTF";
-    put32(2);
-    put32(12 + 8 + json.size() + 8 + b.bin.size());
-    put32(json.size());
-    head += "JSON";
-    head += json;
-    put32(b.bin.size());
-    head += std::string("BIN\0", 4);
-    return WriteFileWhole(path, {head, bin}, error);
+  char* bytes = out.Bytes();
+  if (!b.Fill(bytes + head, binBytes, error)) {
+    if (!b.shaped) error = "cannot write " + path + ": " + error;
+    return false;
   }
-  std::string binName = fs::path(path).stem().string() + ".bin";
-  doc["buffers"][0] = {{"byteLength", b.bin.size()}, {"uri", UriOf(binName)}};
-  std::string binPath = (fs::path(path).parent_path() / binName).string();
-  if (!WriteFileWhole(binPath, {std::string_view(b.bin.data(), b.bin.size())}, error)) return false;
-  return WriteFileWhole(path, JsonText(doc, 2) + "\n", error);
+  if (!DocumentText(b.model, glb, b.Bytes(), UriOf(binName), text)) {
+    error = unlaid;
+    return false;
+  }
+  if (!glb) return out.Commit(error) && WriteFileWhole(path, text, error);
+  if (text.size() > room) {
+    error = "cannot write " + path + ": the document outgrew the room laid out for it";
+    return false;
+  }
+  std::memcpy(bytes, "glTF", 4);
+  Put32(bytes + 4, 2);
+  Put32(bytes + 8, head + binBytes);
+  Put32(bytes + 12, room);
+  std::memcpy(bytes + 16, "JSON", 4);
+  std::memcpy(bytes + 20, text.data(), text.size());
+  std::memset(bytes + 20 + text.size(), ' ', room - text.size());
+  Put32(bytes + 20 + room, binBytes);
+  std::memcpy(bytes + 24 + room, "BIN\0", 4);
+  return out.Commit(error);
 }

@@ -1,8 +1,9 @@
 // How the glTF writer lays a file out must not show in the file: targets given
 // by their shapes as they are laid out write what their deltas held whole write,
-// one that fails stops the write with its own error, leaving no file, and the
-// vertex split over the host's pool gives the same file for any number of
-// threads and numbers copies as the plain way does.
+// one that fails stops the write with its own error, leaving no file, the
+// bytes made in the file itself are those made in memory, and the vertex split
+// over the host's pool gives the same file for any number of threads and
+// numbers copies as the plain way does.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,8 +14,12 @@
 #include <numeric>
 #include <sstream>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <csignal>
+
+#include "GltfRawFile.h"
 #include "GltfScenes.h"
 #include "app/meshio/GltfFile.h"
 #include "app/meshio/GltfVertexCopies.h"
@@ -142,6 +147,72 @@ TEST_F(GltfLayout, AFailingShapeStopsTheWriteWithItsOwnError) {
     EXPECT_EQ(asked, (std::vector<int>{0, 1, 2})) << "targets in order, none after the one that failed";
   }
   EXPECT_TRUE(fs::is_empty(dir)) << "no file, no .bin, no temporary";
+}
+
+// A .glb's document comes before its buffer, so its room is laid out before the
+// positions' bounds are found: deltas whose bounds take the longest text a
+// float's number takes still fit, the rest of the room padded with spaces.
+TEST_F(GltfLayout, MadeInPlaceOrInMemoryTheFilesAreTheSame) {
+  GltfMesh m = SeamedGrid(40, 3);
+  m.targets[1].positions[7] = Point3(-3.40282347e38f, 3.40282347e38f, 123456.789f);
+  for (std::size_t v = 0; v < m.targets[2].positions.size(); ++v) {
+    const float s = v % 2 ? 1.0f : -1.0f;
+    m.targets[2].positions[v] = Point3(s * 1.17549435e-38f, s * 1.40129846e-45f, s * 0.000123456791f);
+  }
+  fs::create_directories(dir / "in-place");
+  fs::create_directories(dir / "in-memory");
+  for (const char* name : {"grid.glb", "grid.gltf", "grid.bin"}) {
+    const fs::path inPlace = dir / "in-place" / name, inMemory = dir / "in-memory" / name;
+    std::string error;
+    if (fs::path(name).extension() != ".bin") {
+      ASSERT_TRUE(WriteGltfFile(inPlace.string(), {m}, error, FileBytesWay::kInPlace)) << error;
+      ASSERT_TRUE(WriteGltfFile(inMemory.string(), {m}, error, FileBytesWay::kInMemory)) << error;
+    }
+    EXPECT_TRUE(Bytes(inPlace) == Bytes(inMemory)) << name;
+    if (fs::path(name).extension() != ".glb") continue;
+    const std::string glb = Bytes(inPlace);
+    std::uint32_t room = 0;
+    std::memcpy(&room, glb.data() + 12, 4);
+    const std::string document = glb.substr(20, room);
+    EXPECT_EQ(document.find_first_not_of(' ', document.rfind('}') + 1), std::string::npos) << "spaces after the document";
+    GltfRawFile raw;
+    ASSERT_TRUE(raw.Load(inPlace.string(), error)) << error;
+    // Every position accessor's bounds are its points' own, in the file's axes.
+    std::vector<int> bounded = {raw.model.meshes[0].primitives[0].attributes.at("POSITION")};
+    for (const auto& t : raw.model.meshes[0].primitives[0].targets) bounded.push_back(t.at("POSITION"));
+    for (int a : bounded) {
+      const std::vector<float> f = raw.Read<float>(a, 3);
+      for (std::size_t j = 0; j < 3; ++j) {
+        float lo = INFINITY, hi = -INFINITY;
+        for (std::size_t i = j; i < f.size(); i += 3) lo = std::min(lo, f[i]), hi = std::max(hi, f[i]);
+        EXPECT_EQ(raw.model.accessors[static_cast<std::size_t>(a)].minValues.at(j), lo) << a << " " << j;
+        EXPECT_EQ(raw.model.accessors[static_cast<std::size_t>(a)].maxValues.at(j), hi) << a << " " << j;
+      }
+    }
+  }
+}
+
+// A file size limit stands for a disk too small for the file, whichever way its
+// bytes are made: the write fails naming the file, and leaves nothing.
+TEST_F(GltfLayout, AFileTheDiskCannotHoldFailsAndLeavesNothing) {
+  const GltfMesh m = SeamedGrid(60, 3);
+  rlimit before{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+  auto sizeSignal = std::signal(SIGXFSZ, SIG_IGN);
+  for (FileBytesWay way : {FileBytesWay::kInPlace, FileBytesWay::kInMemory})
+    for (const char* name : {"big.glb", "big.gltf"}) {
+      rlimit small = before;
+      small.rlim_cur = 65536;
+      ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+      std::string error;
+      const bool written = WriteGltfFile((dir / name).string(), {m}, error, way);
+      ::setrlimit(RLIMIT_FSIZE, &before);
+      EXPECT_FALSE(written) << name;
+      const std::string file = std::string(name) == "big.glb" ? "big.glb" : "big.bin";
+      EXPECT_NE(error.find(file + ": File too large"), std::string::npos) << error;
+      EXPECT_TRUE(fs::is_empty(dir)) << name << ": no file, no .bin, no temporary";
+    }
+  std::signal(SIGXFSZ, sizeSignal);
 }
 
 // Vertices split in runs and copies numbered by where their corners stand: a

@@ -30,8 +30,8 @@ struct CornerKind {
 
 // Lays out out.faceOrder and out.primitives: the faces by material id, each id's
 // in face order. Faces already in that order (the common case) are numbered
-// over the pool, the places where the id changes found alongside.
-void PutPrimitiveOrder(const Face* faces, std::size_t numFaces, GltfVertexCopies& out) {
+// over the pool, the places where the id changes found alongside; true then.
+bool PutPrimitiveOrder(const Face* faces, std::size_t numFaces, GltfVertexCopies& out) {
   out.faceOrder.resize(numFaces);
   std::uint32_t* order = out.faceOrder.data();
   constexpr std::size_t kChunk = 32768;
@@ -61,6 +61,7 @@ void PutPrimitiveOrder(const Face* faces, std::size_t numFaces, GltfVertexCopies
   for (const std::vector<std::uint32_t>& at : changes)
     for (std::uint32_t i : at) close(i);
   if (numFaces > 0) close(numFaces);
+  return sorted;
 }
 
 }  // namespace
@@ -93,7 +94,7 @@ bool CopyVertices(const GltfMesh& m, GltfVertexCopies& out, std::string& error) 
   const bool uvs = mapped;
   out = GltfVertexCopies();
   out.numVerts = n;
-  PutPrimitiveOrder(faces, numFaces, out);
+  const bool inFaceOrder = PutPrimitiveOrder(faces, numFaces, out);
   const std::uint32_t* order = out.faceOrder.data();
   // Corner p is corner p % 3 of the face at p / 3 in primitive order.
   const std::size_t corners = 3 * numFaces;
@@ -140,11 +141,17 @@ bool CopyVertices(const GltfMesh& m, GltfVertexCopies& out, std::string& error) 
         std::atomic_ref<std::uint64_t>(marks[v]).store(kind, std::memory_order_relaxed);
       }
   });
+  // Faces in primitive order get their corners' own vertices as they are
+  // checked: what no vertex splitting leaves them.
+  out.indices.resize(corners);
+  std::uint32_t* indices = out.indices.data();
   if (!bad)
     ParallelFor(static_cast<int>(numFaces), kGrain, [&](int begin, int end) {
       for (auto f = static_cast<std::size_t>(begin); f < static_cast<std::size_t>(end) && !split; ++f)
-        for (std::size_t k = 0, v = 0; k < 3; ++k)
+        for (std::size_t k = 0, v = 0; k < 3; ++k) {
           if (packed(f, k, v) != marks[v]) split = true;
+          if (inFaceOrder) indices[3 * f + k] = static_cast<std::uint32_t>(v);
+        }
     });
   for (std::size_t p = 0; bad && p < corners; ++p) {
     if (vertexOf(p) >= n) {
@@ -176,12 +183,11 @@ bool CopyVertices(const GltfMesh& m, GltfVertexCopies& out, std::string& error) 
         std::memcpy(&out.uvs[2 * v], &u, 4), std::memcpy(&out.uvs[2 * v + 1], &w, 4);
       }
     });
-    out.indices.resize(corners);
-    std::uint32_t* indices = out.indices.data();
-    ParallelFor(static_cast<int>(numFaces), kGrain, [&](int begin, int end) {
-      for (auto i = static_cast<std::size_t>(begin); i < static_cast<std::size_t>(end); ++i)
-        for (std::size_t k = 0; k < 3; ++k) indices[3 * i + k] = faces[order[i]].v[k];
-    });
+    if (!inFaceOrder)
+      ParallelFor(static_cast<int>(numFaces), kGrain, [&](int begin, int end) {
+        for (auto i = static_cast<std::size_t>(begin); i < static_cast<std::size_t>(end); ++i)
+          for (std::size_t k = 0; k < 3; ++k) indices[3 * i + k] = faces[order[i]].v[k];
+      });
     return true;
   }
   // Each vertex's corners in order sorted into kinds: the first kind is the
@@ -220,7 +226,6 @@ bool CopyVertices(const GltfMesh& m, GltfVertexCopies& out, std::string& error) 
   out.hostOf.resize(count);
   out.normalOf.resize(count);
   out.uvs.resize(uvs ? 2 * count : 0);
-  out.indices.resize(corners);
   // A glTF vertex takes the values of the corner that makes it: a vertex its
   // first corner's (none for a vertex on no face), a copy its making corner's.
   auto put = [&](std::size_t g, std::size_t v, std::size_t p) {
@@ -233,7 +238,6 @@ bool CopyVertices(const GltfMesh& m, GltfVertexCopies& out, std::string& error) 
     for (auto v = static_cast<std::size_t>(begin); v < static_cast<std::size_t>(end); ++v)
       put(v, v, around.begin(v) != around.end(v) ? *around.begin(v) : corners);
   });
-  std::uint32_t* indices = out.indices.data();
   ParallelFor(static_cast<int>(runs), 1, [&](int firstRun, int endRun) {
     for (auto r = static_cast<std::size_t>(firstRun); r < static_cast<std::size_t>(endRun); ++r) {
       std::size_t g = n + before[r];

@@ -26,8 +26,10 @@ constexpr std::size_t kRunVertices = 4096;
 bool SmoothingNormals::SmoothSurface(const Mesh& mesh) {
   const std::size_t n = mesh.verts.size(), numFaces = mesh.faces.size();
   const Face* faces = mesh.faces.data();
-  // Blocks of faces, one or two a thread: the sums do not depend on them.
-  blockFaces_ = std::max<std::size_t>(4096, (numFaces + 2 * GetParallelThreads() - 1) / (2 * GetParallelThreads()));
+  // Blocks of faces, a few a thread so that one thread held up holds up little:
+  // the sums do not depend on them.
+  const auto parts = static_cast<std::size_t>(4 * GetParallelThreads());
+  blockFaces_ = std::max<std::size_t>(2048, (numFaces + parts - 1) / parts);
   const std::size_t blocks = (numFaces + blockFaces_ - 1) / blockFaces_;
   auto eachBlock = [&](auto work) {
     ParallelFor(static_cast<int>(blocks), 1, [&](int first, int end) {
@@ -79,10 +81,15 @@ bool SmoothingNormals::SmoothSurface(const Mesh& mesh) {
       for (std::size_t k = 0; k < 3; ++k)
         if (shared[faces[f].v[k]]) found[b].push_back(static_cast<std::uint32_t>(3 * f + k));
   });
-  std::vector<std::uint32_t> corners;
-  for (const std::vector<std::uint32_t>& at : found) corners.insert(corners.end(), at.begin(), at.end());
-  sharedAt_ = CornersAt(n, corners.size(), [&](std::size_t i) -> std::size_t { return faces[corners[i] / 3].v[corners[i] % 3]; });
-  for (std::uint32_t& c : sharedAt_.corners) c = corners[c];
+  std::vector<std::size_t> before(blocks + 1, 0);
+  for (std::size_t b = 0; b < blocks; ++b) before[b + 1] = before[b] + found[b].size();
+  sharedCorners_.resize(before[blocks]);
+  ParallelFor(static_cast<int>(blocks), 1, [&](int first, int end) {
+    for (auto b = static_cast<std::size_t>(first); b < static_cast<std::size_t>(end); ++b)
+      std::copy(found[b].begin(), found[b].end(), sharedCorners_.begin() + static_cast<std::ptrdiff_t>(before[b]));
+  });
+  const std::uint32_t* corners = sharedCorners_.data();
+  sharedAt_ = CornersAt(n, sharedCorners_.size(), [&](std::size_t i) -> std::size_t { return faces[corners[i] / 3].v[corners[i] % 3]; });
   perVertex_ = true;
   return true;
 }
@@ -230,17 +237,22 @@ void SmoothingNormals::Normals(const Point3* verts, std::size_t numVerts, const 
     const std::size_t blocks = (numFaces + blockFaces_ - 1) / blockFaces_;
     const std::uint8_t* shared = shared_.data();
     ParallelFor(static_cast<int>(blocks), 1, [&](int first, int end) {
-      for (std::size_t f = static_cast<std::size_t>(first) * blockFaces_; f < std::min(numFaces, static_cast<std::size_t>(end) * blockFaces_); ++f)
+      for (std::size_t f = static_cast<std::size_t>(first) * blockFaces_; f < std::min(numFaces, static_cast<std::size_t>(end) * blockFaces_); ++f) {
+        const DWORD* v = faces[f].v;
+        const bool own[3] = {!shared[v[0]], !shared[v[1]], !shared[v[2]]};
         for (std::size_t s = 0; s < sets; ++s) {
           const Point3 a = area(s, faces[f]);
-          for (DWORD v : faces[f].v)
-            if (!shared[v]) sum(s)[v] += a;
+          Point3* into = sum(s);
+          for (std::size_t k = 0; k < 3; ++k)
+            if (own[k]) into[v[k]] += a;
         }
+      }
     });
     ParallelFor(static_cast<int>(numVerts_), 8192, [&](int begin, int end) {
       for (auto v = static_cast<std::size_t>(begin); v < static_cast<std::size_t>(end); ++v) {
         for (std::size_t s = 0; shared[v] && s < sets; ++s)
-          for (const std::uint32_t* c = sharedAt_.begin(v); c != sharedAt_.end(v); ++c) sum(s)[v] += area(s, faces[*c / 3]);
+          for (const std::uint32_t* c = sharedAt_.begin(v); c != sharedAt_.end(v); ++c)
+            sum(s)[v] += area(s, faces[sharedCorners_[*c] / 3]);
         finish(v);
       }
     });

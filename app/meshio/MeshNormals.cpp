@@ -81,7 +81,8 @@ bool SmoothingNormals::SmoothSurface(const Mesh& mesh) {
       for (std::size_t k = 0; k < 3; ++k)
         if (shared[faces[f].v[k]]) found[b].push_back(static_cast<std::uint32_t>(3 * f + k));
   });
-  std::vector<std::size_t> before(blocks + 1, 0);
+  std::vector<std::size_t>& before = sharedBefore_;
+  before.assign(blocks + 1, 0);
   for (std::size_t b = 0; b < blocks; ++b) before[b + 1] = before[b] + found[b].size();
   sharedCorners_.resize(before[blocks]);
   ParallelFor(static_cast<int>(blocks), 1, [&](int first, int end) {
@@ -230,29 +231,34 @@ void SmoothingNormals::Normals(const Point3* verts, std::size_t numVerts, const 
   };
   if (perVertex_) {
     // A vertex on one block's faces only is summed as that block's faces come;
-    // a shared one from its corners, in order.
+    // a shared one's corners keep their areas (in the order of sharedCorners_),
+    // summed in order after.
     ParallelFor(static_cast<int>(numVerts_), 65536, [&](int begin, int end) {
       for (std::size_t s = 0; s < sets; ++s) std::fill(sum(s) + begin, sum(s) + end, Point3(0, 0, 0));
     });
+    LargeArray<Point3> kept(sets * sharedCorners_.size());
     const std::size_t blocks = (numFaces + blockFaces_ - 1) / blockFaces_;
     const std::uint8_t* shared = shared_.data();
     ParallelFor(static_cast<int>(blocks), 1, [&](int first, int end) {
+      std::size_t slot = sharedBefore_[static_cast<std::size_t>(first)];
       for (std::size_t f = static_cast<std::size_t>(first) * blockFaces_; f < std::min(numFaces, static_cast<std::size_t>(end) * blockFaces_); ++f) {
         const DWORD* v = faces[f].v;
-        const bool own[3] = {!shared[v[0]], !shared[v[1]], !shared[v[2]]};
+        std::size_t at[3];
+        for (std::size_t k = 0; k < 3; ++k) at[k] = shared[v[k]] ? slot++ : kNone;
         for (std::size_t s = 0; s < sets; ++s) {
           const Point3 a = area(s, faces[f]);
           Point3* into = sum(s);
-          for (std::size_t k = 0; k < 3; ++k)
-            if (own[k]) into[v[k]] += a;
+          for (std::size_t k = 0; k < 3; ++k) {
+            if (at[k] == kNone) into[v[k]] += a;
+            else kept[sets * at[k] + s] = a;
+          }
         }
       }
     });
     ParallelFor(static_cast<int>(numVerts_), 8192, [&](int begin, int end) {
       for (auto v = static_cast<std::size_t>(begin); v < static_cast<std::size_t>(end); ++v) {
         for (std::size_t s = 0; shared[v] && s < sets; ++s)
-          for (const std::uint32_t* c = sharedAt_.begin(v); c != sharedAt_.end(v); ++c)
-            sum(s)[v] += area(s, faces[sharedCorners_[*c] / 3]);
+          for (const std::uint32_t* c = sharedAt_.begin(v); c != sharedAt_.end(v); ++c) sum(s)[v] += kept[sets * *c + s];
         finish(v);
       }
     });

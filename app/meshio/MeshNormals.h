@@ -55,10 +55,12 @@ class SmoothingNormals {
   LargeArray<std::uint32_t> members_;
   // Per vertex: the faces taken in blocks of blockFaces_; a vertex on faces of
   // several blocks is shared_, sharedCorners_ are the corners at those, in
-  // order, and sharedAt_ holds where each vertex's are among them.
+  // order (block b's from sharedBefore_[b] on), and sharedAt_ holds where each
+  // vertex's are among them.
   std::size_t blockFaces_ = 0;
   LargeArray<std::uint8_t> shared_;
   LargeArray<std::uint32_t> sharedCorners_;
+  std::vector<std::size_t> sharedBefore_;
   CornersAround sharedAt_;
   SharedArray<Face> meshFaces_;
 };

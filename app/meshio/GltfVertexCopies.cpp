@@ -111,11 +111,12 @@ bool CopyVertices(const GltfMesh& m, GltfVertexCopies& out, std::string& error) 
   // A corner naming a missing vertex or normal: the first in order is named.
   // The same pass, in face order, marks each vertex with one of its corners'
   // kinds (whichever thread stores last), its normal and texture vertex packed;
-  // a second tells whether all its corners are of that kind, so that no vertex
-  // splits (the common case: one smooth surface without seams).
+  // a second checks every corner against its vertex's mark, and marks the
+  // vertex split where one differs. Only split vertices need their corners
+  // sorted into kinds; often none does (one smooth surface without seams).
   std::atomic<bool> bad{false}, split{false};
   auto badAt = [&](std::size_t p) { return vertexOf(p) >= n || (hasNormals && normalOf(p) >= m.normals.size()); };
-  constexpr std::uint64_t kNoCorner = ~std::uint64_t{0};
+  constexpr std::uint64_t kNoCorner = ~std::uint64_t{0}, kSplit = kNoCorner - 1;
   LargeArray<std::uint64_t> mark(n);
   std::uint64_t* marks = mark.data();
   ParallelFor(static_cast<int>(n), kGrain, [&](int begin, int end) { std::fill(marks + begin, marks + end, kNoCorner); });
@@ -147,11 +148,19 @@ bool CopyVertices(const GltfMesh& m, GltfVertexCopies& out, std::string& error) 
   std::uint32_t* indices = out.indices.data();
   if (!bad)
     ParallelFor(static_cast<int>(numFaces), kGrain, [&](int begin, int end) {
-      for (auto f = static_cast<std::size_t>(begin); f < static_cast<std::size_t>(end) && !split; ++f)
-        for (std::size_t k = 0, v = 0; k < 3; ++k) {
-          if (packed(f, k, v) != marks[v]) split = true;
+      bool splits = false;
+      for (auto f = static_cast<std::size_t>(begin); f < static_cast<std::size_t>(end); ++f)
+        for (std::size_t k = 0; k < 3; ++k) {
+          std::size_t v = 0;
+          const std::uint64_t kind = packed(f, k, v);
+          std::atomic_ref<std::uint64_t> markOf(marks[v]);
+          if (kind != markOf.load(std::memory_order_relaxed)) {
+            markOf.store(kSplit, std::memory_order_relaxed);
+            splits = true;
+          }
           if (inFaceOrder) indices[3 * f + k] = static_cast<std::uint32_t>(v);
         }
+      if (splits) split = true;
     });
   for (std::size_t p = 0; bad && p < corners; ++p) {
     if (vertexOf(p) >= n) {
@@ -164,24 +173,25 @@ bool CopyVertices(const GltfMesh& m, GltfVertexCopies& out, std::string& error) 
       return false;
     }
   }
+  // A vertex that does not split is its glTF vertex with its corners' one kind.
+  auto putWhole = [&](std::size_t v) {
+    const std::uint64_t kind = marks[v];
+    out.hostOf[v] = static_cast<std::uint32_t>(v);
+    out.normalOf[v] = kind == kNoCorner || !hasNormals ? kNone : static_cast<std::uint32_t>(kind >> 32);
+    if (!uvs) return;
+    std::uint32_t u = 0, w = 0;
+    if (kind != kNoCorner) {
+      const UVVert& t = tVerts[kind & 0xFFFFFFFFu];
+      u = Bits(t.x), w = Bits(1.0f - t.y);
+    }
+    std::memcpy(&out.uvs[2 * v], &u, 4), std::memcpy(&out.uvs[2 * v + 1], &w, 4);
+  };
   if (!split) {
-    // Every glTF vertex is its host vertex, with its corners' one kind.
     out.hostOf.resize(n);
     out.normalOf.resize(n);
     out.uvs.resize(uvs ? 2 * n : 0);
     ParallelFor(static_cast<int>(n), kGrain, [&](int begin, int end) {
-      for (auto v = static_cast<std::size_t>(begin); v < static_cast<std::size_t>(end); ++v) {
-        const std::uint64_t kind = marks[v];
-        out.hostOf[v] = static_cast<std::uint32_t>(v);
-        out.normalOf[v] = kind == kNoCorner || !hasNormals ? kNone : static_cast<std::uint32_t>(kind >> 32);
-        if (!uvs) continue;
-        std::uint32_t u = 0, w = 0;
-        if (kind != kNoCorner) {
-          const UVVert& t = tVerts[kind & 0xFFFFFFFFu];
-          u = Bits(t.x), w = Bits(1.0f - t.y);
-        }
-        std::memcpy(&out.uvs[2 * v], &u, 4), std::memcpy(&out.uvs[2 * v + 1], &w, 4);
-      }
+      for (auto v = static_cast<std::size_t>(begin); v < static_cast<std::size_t>(end); ++v) putWhole(v);
     });
     if (!inFaceOrder)
       ParallelFor(static_cast<int>(numFaces), kGrain, [&](int begin, int end) {
@@ -190,12 +200,17 @@ bool CopyVertices(const GltfMesh& m, GltfVertexCopies& out, std::string& error) 
       });
     return true;
   }
-  // Each vertex's corners in order sorted into kinds: the first kind is the
-  // vertex itself, each further one is made by its first corner. made[p]: the
-  // corner whose copy corner p is, p itself for the one that makes it, kNone
-  // for the vertex's own.
-  const CornersAround around = CornersAt(n, corners, vertexOf);
+  // Each split vertex's corners in order sorted into kinds: the first kind is
+  // the vertex itself, each further one is made by its first corner. made[p]:
+  // the corner whose copy corner p is, p itself for the one that makes it,
+  // kNone for the vertex's own (every corner of a vertex that does not split).
+  const CornersAround around = CornersAt(n, corners, [&](std::size_t p) -> std::size_t {
+    const std::size_t v = vertexOf(p);
+    return marks[v] == kSplit ? v : n;
+  });
   LargeArray<std::uint32_t> made(corners);
+  std::uint32_t* madeBy = made.data();
+  ParallelFor(static_cast<int>(corners), kGrain, [&](int begin, int end) { std::fill(madeBy + begin, madeBy + end, kNone); });
   constexpr std::size_t kRunVertices = 4096;
   ParallelFor(static_cast<int>((n + kRunVertices - 1) / kRunVertices), 1, [&](int firstRun, int endRun) {
     std::vector<std::pair<CornerKind, std::uint32_t>> kinds;
@@ -236,7 +251,8 @@ bool CopyVertices(const GltfMesh& m, GltfVertexCopies& out, std::string& error) 
   };
   ParallelFor(static_cast<int>(n), kGrain, [&](int begin, int end) {
     for (auto v = static_cast<std::size_t>(begin); v < static_cast<std::size_t>(end); ++v)
-      put(v, v, around.begin(v) != around.end(v) ? *around.begin(v) : corners);
+      if (marks[v] == kSplit) put(v, v, *around.begin(v));
+      else putWhole(v);
   });
   ParallelFor(static_cast<int>(runs), 1, [&](int firstRun, int endRun) {
     for (auto r = static_cast<std::size_t>(firstRun); r < static_cast<std::size_t>(endRun); ++r) {

@@ -2,9 +2,10 @@
 
 The evaluation alone is the host drawing its views at a new frame (Host.frame),
 which evaluates the stack and copies nothing out; Node.evaluate at a new frame
-evaluates the same stack and copies the positions into a new numpy array. Each
-frame differs from the one before, so every call evaluates. Prints the fastest
-of several rounds of each and their ratio.
+evaluates the same stack and copies the positions into a new numpy array (and,
+printed beside it, into one array given as out). Each frame differs from the one
+before, so every call evaluates. Prints the fastest of several rounds of each and
+their ratios.
 
     PYTHONPATH=build-release/python /usr/bin/python3 bench/bench_python.py
 """
@@ -60,12 +61,19 @@ def main():
         def evaluate():
             base.evaluate(frame=next(frames) % 100)
 
+        out = np.empty_like(base_points)
+
+        def evaluate_into():
+            base.evaluate(frame=next(frames) % 100, out=out)
+
         alone = fastest(draw)
         with_copy = fastest(evaluate)
+        into = fastest(evaluate_into)
     print(f"N = {len(base_points)}, C = {CHANNELS}")
     print(f"evaluation alone (Host.frame):  {alone * 1e3:.3f} ms")
     print(f"Node.evaluate to numpy:         {with_copy * 1e3:.3f} ms")
-    print(f"ratio: {with_copy / alone:.3f} (target: at most 1.2)")
+    print(f"Node.evaluate into out:         {into * 1e3:.3f} ms")
+    print(f"ratio: {with_copy / alone:.3f} (target: at most 1.2); into out: {into / alone:.3f}")
 
 
 if __name__ == "__main__":

@@ -209,9 +209,9 @@ void CopyPositions(const Mesh& mesh, float* dst, py::ssize_t count) {
     std::memcpy(dst, src, bytes);
     return;
   }
-  // Ranges of 64 KB: the evaluation has just written the positions from every
-  // core, and one thread alone (or a few with larger ranges) reads them from the
-  // others' caches at a fraction of that speed.
+  // Ranges of at least 64 KB over every thread: the evaluation has just written
+  // the positions from every core, and one thread alone (or a few) reads them
+  // from the others' caches at a fraction of that speed.
   constexpr int kRangeVertices = (1 << 16) / static_cast<int>(sizeof(Point3));
   ParallelFor(static_cast<int>(count), kRangeVertices, [&](int begin, int end) {
     std::memcpy(dst + 3L * begin, src + 3L * begin, static_cast<std::size_t>(end - begin) * sizeof(Point3));

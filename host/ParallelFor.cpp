@@ -216,9 +216,10 @@ void Pool::RunChunks(Loop& loop) {
 }
 
 // Items a chunk: at least grain, and up to sixteen chunks a thread, so that
-// threads slowed by other work hand theirs on; of those sizes, the one with the
-// most chunks whose last round still keeps every thread busy (within 2 % of the
-// shortest loop), since a loop lasts as long as the thread with the most rounds.
+// threads slowed by other work (or given costlier items) hand theirs on; of those
+// sizes, the one with the most chunks whose last round still keeps every thread
+// busy (within 5 % of the shortest loop), since a loop lasts as long as the
+// thread with the most rounds.
 int ChunkItems(int count, int grain, int threads) {
   const long n = count;
   auto span = [&](long items) {
@@ -232,7 +233,7 @@ int ChunkItems(int count, int grain, int threads) {
   for (long perThread = 1; perThread <= 16; ++perThread) best = std::min(best, span(share(perThread)));
   long chosen = n;
   for (long perThread = 1; perThread <= 16; ++perThread)
-    if (span(share(perThread)) * 50 <= best * 51) chosen = std::min(chosen, share(perThread));
+    if (span(share(perThread)) * 20 <= best * 21) chosen = std::min(chosen, share(perThread));
   return static_cast<int>(chosen);
 }
 

@@ -10,6 +10,7 @@
 #include <iterator>
 #include <map>
 #include <mutex>
+#include <unordered_map>
 
 #include "host/ParallelFor.h"
 
@@ -36,6 +37,9 @@ struct Block {
 struct Kept {
   std::mutex lock;
   std::multimap<std::size_t, Block> blocks;  // by mapped size
+  // Kept blocks handed out for a smaller take, by their whole mapped size: a
+  // block stays whole, so that the larger take it served before finds it again.
+  std::unordered_map<void*, std::size_t> lent;
   std::size_t bytes = 0, readyBytes = 0;
   std::uint64_t drops = 0;
 
@@ -61,19 +65,21 @@ Kept& TheKept() {
 
 void* TakeLargeBlock(std::size_t bytes) {
   const std::size_t size = Mapped(bytes);
+  std::size_t whole = size;
   void* block = nullptr;
   bool ready = false;
   {
-    // A kept block of this size, or of up to twice it: of the smallest that fit,
-    // the one dropped last, most likely still ready and in the caches.
+    // A kept block of this size, or of up to twice it, whole: of the smallest
+    // that fit, the one dropped last, most likely still ready and in the caches.
     Kept& kept = TheKept();
     std::lock_guard<std::mutex> hold(kept.lock);
     auto it = kept.blocks.lower_bound(size);
     if (it != kept.blocks.end() && it->first <= 2 * size) {
       it = std::prev(kept.blocks.upper_bound(it->first));
       block = it->second.memory;
+      whole = it->first;
       ready = it->second.ready;
-      if (it->first > size) ::munmap(static_cast<char*>(block) + size, it->first - size);
+      if (it->first > size) kept.lent.emplace(block, it->first);
       kept.bytes -= it->first;
       if (ready) kept.readyBytes -= it->first;
       kept.blocks.erase(it);
@@ -85,10 +91,10 @@ void* TakeLargeBlock(std::size_t bytes) {
     if (block == MAP_FAILED) throw std::bad_alloc();
     ::madvise(block, size, MADV_HUGEPAGE);
   }
-  // A write to every page, a huge page to each item: pages the system took back
-  // come again on every core.
+  // A write to every page of the whole block, a huge page to each item: pages
+  // the system took back come again on every core.
   volatile char* at = static_cast<char*>(block);
-  ParallelFor(static_cast<int>(size / kHugePage), 1, [at](int begin, int end) {
+  ParallelFor(static_cast<int>(whole / kHugePage), 1, [at](int begin, int end) {
     for (std::size_t i = static_cast<std::size_t>(begin) * kHugePage; i < static_cast<std::size_t>(end) * kHugePage; i += kSmallPage)
       at[i] = 0;
   });
@@ -96,9 +102,13 @@ void* TakeLargeBlock(std::size_t bytes) {
 }
 
 void DropLargeBlock(void* block, std::size_t bytes) {
-  const std::size_t size = Mapped(bytes);
+  std::size_t size = Mapped(bytes);
   Kept& kept = TheKept();
   std::lock_guard<std::mutex> hold(kept.lock);
+  if (auto whole = kept.lent.find(block); whole != kept.lent.end()) {
+    size = whole->second;
+    kept.lent.erase(whole);
+  }
   if (kept.bytes + size > kMostKept) {
     ::munmap(block, size);
     return;

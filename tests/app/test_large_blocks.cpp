@@ -1,6 +1,7 @@
-// Kept large blocks: a dropped block serves the next take of its size, a block
-// is never handed out twice while held, and blocks past the most kept as they
-// were dropped (advised free to the system) still come back whole and writable.
+// Kept large blocks: a dropped block serves the next take of its size, and of
+// a smaller size without being cut down, a block is never handed out twice
+// while held, and blocks past the most kept as they were dropped (advised free
+// to the system) still come back whole and writable.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -23,6 +24,30 @@ TEST(LargeBlocks, ADroppedBlockServesTheNextTakeOfItsSize) {
   EXPECT_NE(other, again);
   DropLargeBlock(other, kBlock);
   DropLargeBlock(again, kBlock - 1000);
+}
+
+TEST(LargeBlocks, ASmallerTakeLeavesTheBlockWholeForTheLargerOneAfter) {
+  // Sizes no other test takes, so that the kept blocks here are these alone.
+  constexpr std::size_t kLarge = (std::size_t{22} << 20) - 100, kSmall = (std::size_t{14} << 20) - 100;
+  void* large = TakeLargeBlock(kLarge);
+  DropLargeBlock(large, kLarge);
+  void* small = TakeLargeBlock(kSmall);
+  EXPECT_EQ(small, large);
+  DropLargeBlock(small, kSmall);
+  void* again = TakeLargeBlock(kLarge);
+  EXPECT_EQ(again, large);
+  // Its whole size is still there to write.
+  std::memset(again, 7, kLarge);
+  EXPECT_EQ(static_cast<const unsigned char*>(again)[kLarge - 1], 7);
+  DropLargeBlock(again, kLarge);
+  // Of two kept blocks that fit, the smaller serves.
+  void* bigger = TakeLargeBlock(kLarge);
+  void* fits = TakeLargeBlock(kSmall);
+  DropLargeBlock(bigger, kLarge);
+  DropLargeBlock(fits, kSmall);
+  void* best = TakeLargeBlock(kSmall - (std::size_t{2} << 20));
+  EXPECT_EQ(best, fits);
+  DropLargeBlock(best, kSmall - (std::size_t{2} << 20));
 }
 
 TEST(LargeBlocks, BlocksAdvisedFreeComeBackWhole) {

@@ -213,19 +213,24 @@ class Builder {
   std::size_t bytes = 0;
 };
 
-bool Finite(const Point3* points, std::size_t count) {
-  std::atomic<bool> finite{true};
-  ParallelFor(static_cast<int>(count), 65536, [&](int begin, int end) {
-    for (auto i = static_cast<std::size_t>(begin); i < static_cast<std::size_t>(end); ++i)
-      if (!std::isfinite(points[i].x) || !std::isfinite(points[i].y) || !std::isfinite(points[i].z)) {
-        finite = false;
-        return;
-      }
+// Whether every point of each array is finite, the arrays checked together in
+// one pass over the host's pool (each a wake-up and a wait of every thread).
+std::vector<bool> FiniteEach(const std::vector<std::pair<const Point3*, std::size_t>>& arrays) {
+  std::size_t most = 0;
+  for (const auto& [points, count] : arrays) most = std::max(most, count);
+  std::vector<std::atomic<bool>> finite(arrays.size());
+  for (std::atomic<bool>& f : finite) f = true;
+  ParallelFor(static_cast<int>(most), 65536, [&](int begin, int end) {
+    for (std::size_t a = 0; a < arrays.size(); ++a) {
+      const Point3* points = arrays[a].first;
+      bool all = true;
+      for (auto i = static_cast<std::size_t>(begin); i < std::min(arrays[a].second, static_cast<std::size_t>(end)); ++i)
+        all &= std::isfinite(points[i].x) && std::isfinite(points[i].y) && std::isfinite(points[i].z);
+      if (!all) finite[a] = false;
+    }
   });
-  return finite;
+  return std::vector<bool>(finite.begin(), finite.end());
 }
-bool Finite(const std::vector<Point3>& points) { return Finite(points.data(), points.size()); }
-bool Finite(const LargeArray<Point3>& points) { return Finite(points.data(), points.size()); }
 
 // A plain colour per material id, told apart at a glance.
 std::vector<double> MaterialColour(MtlID id) {
@@ -278,14 +283,20 @@ bool AddMesh(Builder& b, const GltfMesh& m, int nodeIndex, tinygltf::Animation& 
     error = "mesh " + m.name + " has no vertices";
     return false;
   }
-  if (!Finite(base.verts)) {
+  // The base's positions and normals, and the targets' normals of the base's
+  // count, in one check; the targets' positions are checked as they are filled.
+  std::vector<std::pair<const Point3*, std::size_t>> checked{{base.verts.data(), n}, {m.normals.data(), m.normals.size()}};
+  for (const GltfMorphTarget& t : m.targets)
+    checked.emplace_back(t.normals.data(), t.normals.size() == m.normals.size() ? t.normals.size() : 0);
+  const std::vector<bool> finite = FiniteEach(checked);
+  if (!finite[0]) {
     error = "mesh " + m.name + " has a vertex that is not a finite position";
     return false;
   }
   GltfVertexCopies& copies = b.copies.emplace_back();
   if (!CopyVertices(m, copies, error)) return false;
   const std::size_t count = copies.hostOf.size();
-  const bool hasNormals = !m.normals.empty() && Finite(m.normals);
+  const bool hasNormals = !m.normals.empty() && finite[1];
   const std::uint32_t* hostOf = copies.hostOf.data();
   const std::uint32_t* normalOf = copies.normalOf.data();
   const Point3* verts = base.verts.data();
@@ -300,13 +311,14 @@ bool AddMesh(Builder& b, const GltfMesh& m, int nodeIndex, tinygltf::Animation& 
   const int uv = copies.uvs.empty() ? -1 : b.Floats(copies.uvs.data(), copies.uvs.size(), TINYGLTF_TYPE_VEC2, count, false);
   std::vector<std::map<std::string, int>> targets;
   tinygltf::Value::Array names, sources;
-  for (const GltfMorphTarget& t : m.targets) {
+  for (std::size_t ti = 0; ti < m.targets.size(); ++ti) {
+    const GltfMorphTarget& t = m.targets[ti];
     const Point3* positions = t.positions.data();
     const Point3* normals = t.normals.empty() ? nullptr : t.normals.data();
     const std::string notFinite = "morph target " + t.name + " of " + m.name + " does not have one finite delta per vertex";
     // Every vertex has a copy at its own index, so the copies' deltas are all of them.
     if ((!t.shape && t.positions.size() != n) ||
-        (normals && (t.normals.size() != m.normals.size() || !Finite(normals, m.normals.size())))) {
+        (normals && (t.normals.size() != m.normals.size() || !finite[2 + ti]))) {
       error = notFinite;
       return false;
     }

@@ -149,6 +149,44 @@ TEST_F(GltfLayout, AFailingShapeStopsTheWriteWithItsOwnError) {
   EXPECT_TRUE(fs::is_empty(dir)) << "no file, no .bin, no temporary";
 }
 
+// The base's positions and normals and the targets' normals are checked in one
+// pass: a point that is not finite anywhere in any of them, the last one past
+// the pass's first chunk too, is told apart by the array it is in.
+TEST_F(GltfLayout, APointNotFiniteIsFoundInTheArrayItIsIn) {
+  const GltfMesh grid = SeamedGrid(300, 2);
+  const std::size_t last = grid.base.verts.size() - 1;
+  struct Case {
+    const char* name;
+    void (*spoil)(GltfMesh&, std::size_t);
+    const char* error;  // empty: written, without normals
+  };
+  const Case cases[] = {
+      {"base position", [](GltfMesh& m, std::size_t i) { m.base.verts[i].y = NAN; }, "has a vertex that is not a finite position"},
+      {"base normal", [](GltfMesh& m, std::size_t i) { m.normals[i].z = INFINITY; }, ""},
+      {"target normal", [](GltfMesh& m, std::size_t i) { m.targets[0].normals[i].x = -INFINITY; },
+       "morph target Wave 1 of Grid does not have one finite delta per vertex"},
+  };
+  for (const Case& c : cases)
+    for (std::size_t at : {std::size_t{0}, last}) {
+      GltfMesh m = grid;
+      c.spoil(m, at);
+      const fs::path path = dir / "spoiled.glb";
+      std::string error;
+      const bool written = WriteGltfFile(path.string(), {m}, error);
+      if (*c.error) {
+        EXPECT_FALSE(written) << c.name << " at " << at;
+        EXPECT_NE(error.find(c.error), std::string::npos) << c.name << " at " << at << ": " << error;
+      } else {
+        ASSERT_TRUE(written) << c.name << " at " << at << ": " << error;
+        EXPECT_EQ(Bytes(path).find("\"NORMAL\""), std::string::npos) << c.name << " at " << at;
+      }
+      fs::remove(path);
+    }
+  std::string error;
+  ASSERT_TRUE(WriteGltfFile((dir / "whole.glb").string(), {grid}, error)) << error;
+  EXPECT_NE(Bytes(dir / "whole.glb").find("\"NORMAL\""), std::string::npos) << "unspoiled, the normals are written";
+}
+
 // A .glb's document comes before its buffer, so its room is laid out before the
 // positions' bounds are found: deltas whose bounds take the longest text a
 // float's number takes still fit, the rest of the room padded with spaces.

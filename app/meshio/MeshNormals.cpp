@@ -42,8 +42,14 @@ bool SmoothingNormals::SmoothSurface(const Mesh& mesh) {
   // a vertex whose faces are of several blocks is shared.
   LargeArray<std::uint32_t> block(n), group(n);
   std::uint32_t* blockOf = block.data();
-  ParallelFor(static_cast<int>(n), 65536, [&](int begin, int end) { std::fill(blockOf + begin, blockOf + end, kNone); });
-  std::atomic<bool> smooth{true};
+  shared_.resize(n);
+  std::uint8_t* shared = shared_.data();
+  ParallelFor(static_cast<int>(n), 65536, [&](int begin, int end) {
+    std::fill(blockOf + begin, blockOf + end, kNone);
+    std::fill(shared + begin, shared + end, std::uint8_t{0});
+  });
+  // Vertices without any face are on no face.
+  std::atomic<bool> smooth{n == 0 || blocks > 0};
   eachBlock([&](std::size_t b, std::size_t first, std::size_t end) {
     for (std::size_t f = first; f < end; ++f)
       for (DWORD v : faces[f].v) {
@@ -55,15 +61,14 @@ bool SmoothingNormals::SmoothSurface(const Mesh& mesh) {
         std::atomic_ref<std::uint32_t>(group[v]).store(faces[f].smGroup, std::memory_order_relaxed);
       }
   });
-  if (!smooth) return false;
-  shared_.resize(n);
-  std::uint8_t* shared = shared_.data();
-  ParallelFor(static_cast<int>(n), 65536, [&](int begin, int end) {
-    std::fill(shared + begin, shared + end, std::uint8_t{0});
-    for (auto v = static_cast<std::size_t>(begin); v < static_cast<std::size_t>(end); ++v)
-      if (blockOf[v] == kNone) smooth = false;
-  });
+  if (!smooth) {
+    shared_ = LargeArray<std::uint8_t>();
+    return false;
+  }
+  // Each block checks its share of the vertices too: a vertex on no face.
   eachBlock([&](std::size_t b, std::size_t first, std::size_t end) {
+    for (std::size_t v = b * n / blocks; v < (b + 1) * n / blocks; ++v)
+      if (blockOf[v] == kNone) smooth = false;
     for (std::size_t f = first; f < end && smooth; ++f)
       for (DWORD v : faces[f].v) {
         if (faces[f].smGroup == 0 || group[v] != faces[f].smGroup) smooth = false;

@@ -210,7 +210,19 @@ INSTANTIATE_TEST_SUITE_P(
                       // Every two faces share a group, yet not the same groups.
                       MeshCase{"groups_sharing_a_bit", [](Mesh& m) { for (std::size_t f = 0; f < 50; f += 3) m.faces[f].smGroup = 3; }, false},
                       MeshCase{"face_naming_a_missing_vertex", [](Mesh& m) { m.faces[23].v[0] = 99; }, false},
-                      MeshCase{"vertex_on_no_face", [](Mesh& m) { m.verts.push_back(Point3(9, 9, 9)); }, false}),
+                      MeshCase{"vertex_on_no_face", [](Mesh& m) { m.verts.push_back(Point3(9, 9, 9)); }, false},
+                      MeshCase{"no_faces", [](Mesh& m) { m.faces.clear(); }, false},
+                      // A grid of several blocks of faces, its middle vertex's faces gone.
+                      MeshCase{"vertex_on_no_face_among_blocks",
+                               [](Mesh& m) {
+                                 const Mesh grid = BumpyGrid(80);
+                                 const DWORD middle = 80 * 40 + 40;
+                                 m = grid;
+                                 m.faces.clear();
+                                 for (const Face& f : grid.faces)
+                                   if (f.v[0] != middle && f.v[1] != middle && f.v[2] != middle) m.faces.push_back(f);
+                               },
+                               false}),
     [](const auto& p) { return std::string(p.param.name); });
 
 // A smooth surface's faces are summed in blocks of thousands, a vertex on faces

@@ -31,20 +31,26 @@ struct CornerKind {
 // Lays out out.faceOrder and out.primitives: the faces by material id, each id's
 // in face order. Faces already in that order (the common case) are numbered
 // over the pool, the places where the id changes found alongside; true then.
-bool PutPrimitiveOrder(const Face* faces, std::size_t numFaces, GltfVertexCopies& out) {
+// alongside(first, end, part, parts) is called in the same pass for the faces
+// first .. end - 1, part of parts, so that work of the faces' own needs no
+// pass of its own.
+template <class Alongside>
+bool PutPrimitiveOrder(const Face* faces, std::size_t numFaces, GltfVertexCopies& out, Alongside alongside) {
   out.faceOrder.resize(numFaces);
   std::uint32_t* order = out.faceOrder.data();
   constexpr std::size_t kChunk = 32768;
   std::vector<std::vector<std::uint32_t>> changes((numFaces + kChunk - 1) / kChunk);
   std::atomic<bool> sorted{true};
   ParallelFor(static_cast<int>(changes.size()), 1, [&](int first, int end) {
-    for (auto c = static_cast<std::size_t>(first); c < static_cast<std::size_t>(end); ++c)
+    for (auto c = static_cast<std::size_t>(first); c < static_cast<std::size_t>(end); ++c) {
       for (std::size_t f = c * kChunk; f < std::min(numFaces, (c + 1) * kChunk); ++f) {
         order[f] = static_cast<std::uint32_t>(f);
         if (f == 0 || faces[f].getMatID() == faces[f - 1].getMatID()) continue;
         if (faces[f].getMatID() < faces[f - 1].getMatID()) sorted = false;
         changes[c].push_back(static_cast<std::uint32_t>(f));
       }
+      alongside(c * kChunk, std::min(numFaces, (c + 1) * kChunk), c, changes.size());
+    }
   });
   if (!sorted) {
     std::stable_sort(out.faceOrder.begin(), out.faceOrder.end(),
@@ -82,19 +88,21 @@ bool CopyVertices(const GltfMesh& m, GltfVertexCopies& out, std::string& error) 
   const UVVert* tVerts = base.tVerts.data();
   const std::size_t numTVerts = base.tVerts.size();
   std::atomic<bool> mapped{numFaces > 0 && base.tvFace.size() == numFaces};
-  if (mapped)
-    ParallelFor(static_cast<int>(numFaces), kGrain, [&](int begin, int end) {
-      for (auto f = static_cast<std::size_t>(begin); f < static_cast<std::size_t>(end); ++f)
-        for (DWORD t : tvFaces[f].t)
-          if (t >= numTVerts || !std::isfinite(tVerts[t].x) || !std::isfinite(tVerts[t].y)) {
-            mapped = false;
-            return;
-          }
-    });
-  const bool uvs = mapped;
+  constexpr std::uint64_t kNoCorner = ~std::uint64_t{0}, kSplit = kNoCorner - 1;
+  LargeArray<std::uint64_t> mark(n);
+  std::uint64_t* marks = mark.data();
   out = GltfVertexCopies();
   out.numVerts = n;
-  const bool inFaceOrder = PutPrimitiveOrder(faces, numFaces, out);
+  // In the same pass: whether every corner names a finite texture vertex the
+  // mesh has, and every vertex's mark cleared (its share of them each part).
+  const bool inFaceOrder = PutPrimitiveOrder(faces, numFaces, out, [&](std::size_t first, std::size_t end, std::size_t part, std::size_t parts) {
+    std::fill(marks + part * n / parts, marks + (part + 1) * n / parts, kNoCorner);
+    for (std::size_t f = first; f < end && mapped.load(std::memory_order_relaxed); ++f)
+      for (DWORD t : tvFaces[f].t)
+        if (t >= numTVerts || !std::isfinite(tVerts[t].x) || !std::isfinite(tVerts[t].y)) mapped = false;
+  });
+  if (numFaces == 0) std::fill(marks, marks + n, kNoCorner);
+  const bool uvs = mapped;
   const std::uint32_t* order = out.faceOrder.data();
   // Corner p is corner p % 3 of the face at p / 3 in primitive order.
   const std::size_t corners = 3 * numFaces;
@@ -116,10 +124,6 @@ bool CopyVertices(const GltfMesh& m, GltfVertexCopies& out, std::string& error) 
   // sorted into kinds; often none does (one smooth surface without seams).
   std::atomic<bool> bad{false}, split{false};
   auto badAt = [&](std::size_t p) { return vertexOf(p) >= n || (hasNormals && normalOf(p) >= m.normals.size()); };
-  constexpr std::uint64_t kNoCorner = ~std::uint64_t{0}, kSplit = kNoCorner - 1;
-  LargeArray<std::uint64_t> mark(n);
-  std::uint64_t* marks = mark.data();
-  ParallelFor(static_cast<int>(n), kGrain, [&](int begin, int end) { std::fill(marks + begin, marks + end, kNoCorner); });
   // Corner k of face f's kind, its vertex in v: n for a corner naming a vertex
   // or normal the mesh lacks.
   auto packed = [&](std::size_t f, std::size_t k, std::size_t& v) -> std::uint64_t {

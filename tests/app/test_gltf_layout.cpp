@@ -270,6 +270,26 @@ TEST_F(GltfLayout, AnyNumberOfThreadsWritesTheSameFile) {
   EXPECT_GT(Bytes(dir / "alone.glb").find("\"copies\""), 0u) << "the grid has vertices that split";
 }
 
+// Texture coordinates are checked in the pass that orders the faces, a part of
+// the faces each: a corner naming a texture vertex that is not finite or that
+// the mesh lacks, in the first face or in the last, leaves the file without
+// them, whichever part it falls in.
+TEST_F(GltfLayout, ACornerWithoutAFiniteTextureVertexDropsTheTexture) {
+  const GltfMesh grid = SeamedGrid(200, 1);
+  GltfVertexCopies copies;
+  std::string error;
+  ASSERT_TRUE(CopyVertices(grid, copies, error)) << error;
+  ASSERT_FALSE(copies.uvs.empty());
+  for (const bool missing : {false, true})
+    for (const std::size_t f : {std::size_t{0}, grid.base.faces.size() - 1}) {
+      GltfMesh m = grid;
+      if (missing) m.base.tvFace[f].t[2] = static_cast<DWORD>(m.base.tVerts.size());
+      else m.base.tVerts[m.base.tvFace[f].t[2]].y = NAN;
+      ASSERT_TRUE(CopyVertices(m, copies, error)) << error;
+      EXPECT_TRUE(copies.uvs.empty()) << (missing ? "missing" : "not finite") << " at face " << f;
+    }
+}
+
 // The split the plain way: corners in primitive order, each vertex's first
 // corner claiming it, a corner unlike every copy so far making a new one at the
 // end. Gives the glTF vertex of each corner, and of each glTF vertex its host

@@ -198,7 +198,7 @@ TEST_P(NormalsAsPlain, CornersAndNormalsAreThePlainWays) {
   for (std::size_t i = 0; i < plain.values.size(); ++i) EXPECT_EQ(normals.VertexOf(i), plain.vertexOf[i]) << i;
   const LargeArray<Point3> values = normals.Normals(m.verts.data(), m.verts.size());
   ASSERT_EQ(values.size(), plain.values.size());
-  if (!values.empty()) EXPECT_EQ(std::memcmp(values.data(), plain.values.data(), values.size() * sizeof(Point3)), 0);
+  EXPECT_TRUE(values.empty() || std::memcmp(values.data(), plain.values.data(), values.size() * sizeof(Point3)) == 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(

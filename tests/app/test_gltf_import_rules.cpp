@@ -130,7 +130,7 @@ TEST_P(GltfSamplers, PlayAsTheFileSays) {
   const Sampler& s = GetParam().sampler;
   Grid g;
   GltfHandFile f;
-  f.doc["meshes"] = {GridMesh(f, g, "Grid")};
+  f.doc["meshes"] = json::array({GridMesh(f, g, "Grid")});
   f.doc["nodes"] = {{{"name", "Grid"}, {"mesh", 0}}};
   f.doc["scenes"] = {{{"nodes", {0}}}};
   Animate(f, 0, s);
@@ -169,7 +169,7 @@ TEST_F(GltfImportRules, FileFramesRescaleToTheScenesOnlyWhenAsked) {
   Grid g;
   Sampler s{"LINEAR", {0.0f, 12.0f / 24, 24.0f / 24}, {0, 0, 1, 1, 0, 0}};
   GltfHandFile f;
-  f.doc["meshes"] = {GridMesh(f, g, "Grid")};
+  f.doc["meshes"] = json::array({GridMesh(f, g, "Grid")});
   f.doc["nodes"] = {{{"name", "Grid"}, {"mesh", 0}}};
   Animate(f, 0, s);
   f.Write(dir, "grid");
@@ -189,7 +189,7 @@ TEST_F(GltfImportRules, FileFramesRescaleToTheScenesOnlyWhenAsked) {
 TEST_F(GltfImportRules, NodeTransformsAreAppliedToEveryMesh) {
   Grid g;
   GltfHandFile f;
-  f.doc["meshes"] = {GridMesh(f, g, "Grid")};
+  f.doc["meshes"] = json::array({GridMesh(f, g, "Grid")});
   const double c = std::sqrt(0.5);
   f.doc["nodes"] = {{{"name", "Rig"}, {"translation", {1, 2, 3}}, {"rotation", {0, c, 0, c}}, {"children", {1}}},
                     {{"name", "Held"}, {"scale", {2, 2, 2}}, {"mesh", 0}},
